@@ -1,0 +1,187 @@
+// The one seam between the engine and the operating system: small interfaces, two backends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct WallTime {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Clock: monotonic nanoseconds, sleeping, idling and the local wall clock.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t Now() = 0;  // monotonic, nanoseconds
+  uint64_t Frequency() const { return 1000000000ull; }
+  virtual void SleepMs(uint32_t ms) = 0;
+  // Called by the message pump when a pass found nothing to do; lets time pass briefly.
+  virtual void IdleYield() = 0;
+  virtual WallTime LocalTime() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Timers: periodic callbacks that all run serially on one timer thread, and worker threads that
+// run a step function until it asks to end.
+using PeriodicFn = void (*)(uintptr_t user);
+constexpr int kWorkerExit = -1;
+using WorkerStepFn = int (*)(uintptr_t user);  // returns the sleep in ms, or kWorkerExit
+
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  virtual int StartPeriodic(uint32_t periodMs, PeriodicFn fn, uintptr_t user) = 0;  // 0 = failed
+  virtual void KillPeriodic(int id) = 0;
+  virtual int StartWorker(WorkerStepFn step, uintptr_t user) = 0;  // 0 = failed
+};
+
+// ---------------------------------------------------------------------------------------------
+// Window and its messages. The codes follow the classic window-message model the frame expects.
+enum class Msg : uint16_t {
+  Quit,  // the message loop's end: delivered after PostQuit
+  Destroy,
+  Size,      // wParam: kSizeRestored / kSizeMinimized / kSizeMaxHide
+  Activate,  // wParam: kWaInactive / kWaActive / kWaClickActive
+  Paint,
+  EraseBackground,
+  SetCursor,
+  DisplayChange,
+  NcLButtonDown,
+  NcLButtonUp,
+  EnterMenuLoop,
+  ExitMenuLoop,
+  EnterSizeMove,
+  ExitSizeMove,
+  MouseMove,  // x, y: client coordinates
+  LButtonDown,
+  LButtonUp,
+  RButtonDown,
+  RButtonUp,
+  MButtonDown,
+  MButtonUp,
+};
+constexpr uint32_t kSizeRestored = 0, kSizeMinimized = 1, kSizeMaxHide = 4;
+constexpr uint32_t kWaInactive = 0, kWaActive = 1, kWaClickActive = 2;
+
+struct WinMsg {
+  Msg msg = Msg::Paint;
+  uint32_t wParam = 0;
+  int32_t x = 0, y = 0;
+};
+
+struct DesktopInfo {
+  int width = 1024, height = 768;
+  int depth = 16;  // effective colour depth the display code sees
+  int refreshHz = 60;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual bool Create(const char* title) = 0;
+  // Shows the window; a window that never hears of its focus is treated as activated.
+  virtual void Show() = 0;
+  virtual bool NextEvent(WinMsg& out) = 0;  // false when the queue is empty
+  virtual void PostQuit() = 0;
+  virtual void SetSystemCursorVisible(bool visible) = 0;
+  virtual bool CursorInClient() = 0;  // safe from any thread
+  virtual void PostSetCursor() = 0;   // safe from any thread
+  virtual DesktopInfo Desktop() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Video: puts the visible 640x480 part of the 16-bit back buffer on screen.
+constexpr int kViewWidth = 640, kViewHeight = 480;
+
+struct ModeDesc {
+  int width = 0, height = 0, bitsPerPixel = 0;
+  bool is555 = false;
+};
+enum class PresentResult { Ok, NotActive, WrongMode, SurfaceLost, Failed };
+
+class Video {
+ public:
+  virtual ~Video() = default;
+  virtual int EnumerateModes(ModeDesc* out, int max) = 0;
+  virtual bool Setup(bool windowed, bool use555) = 0;
+  // pixels: top-left of the 640x480 view, pitchPixels apart; 5-6-5, or 5-5-5 when set up so.
+  virtual PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) = 0;
+  virtual bool Restore() = 0;
+  virtual void Release() = 0;
+  virtual uint64_t MeasureVBlankTicks() = 0;  // one refresh period, in clock nanoseconds
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard: a buffered device of physical key transitions in PC key codes.
+struct KeyEvent {
+  uint8_t code = 0;  // PC (set 1, extended = 0x80 +) key code
+  uint8_t data = 0;  // 0x80 pressed, 0 released
+};
+enum class KbResult { Ok, NotAcquired, InputLost };
+constexpr uint32_t kKeyBufferSize = 16;
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual bool Create() = 0;  // false: no keyboard device
+  virtual void Release() = 0;
+  virtual bool Acquire() = 0;
+  virtual void Unacquire() = 0;
+  // peek: count what is buffered without taking it (buf may be null). n: capacity in, count out.
+  virtual KbResult GetData(KeyEvent* buf, uint32_t& n, bool peek) = 0;
+  // The character the layout gave the latest press of this key code, in the dialog code page.
+  virtual uint8_t CharForLastPress(uint8_t code) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Audio: opened once; the sound buffers arrive with the sound output.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  virtual bool Open(int sampleRate) = 0;  // false: the game runs silent
+  virtual void Close() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs of the system.
+enum class BoxButtons { Ok, OkCancel, RetryCancel, YesNo };
+constexpr int kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Text and caption in the dialog code page; returns the button's id.
+  virtual int MessageBox(const char* text, const char* caption, BoxButtons buttons) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The process: standard output and its end.
+class Process {
+ public:
+  virtual ~Process() = default;
+  virtual void WriteStdout(const std::string& text) = 0;
+  // Flushes what the backend records and ends the process at once, without static destructors.
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+// The backend chosen at link time, installed by main().
+struct Host {
+  Clock* clock = nullptr;
+  Timers* timers = nullptr;
+  Window* window = nullptr;
+  Video* video = nullptr;
+  Keyboard* keyboard = nullptr;
+  Audio* audio = nullptr;
+  Dialogs* dialogs = nullptr;
+  Process* process = nullptr;
+  std::string registryPath;  // the registry file of this run
+};
+
+Host& Get();
+void Install(const Host& h);
+
+}  // namespace host
