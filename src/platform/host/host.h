@@ -127,8 +127,8 @@ constexpr uint32_t kKeyBufferSize = 16;
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  virtual bool Create() = 0;  // false: no keyboard device
-  virtual void Release() = 0;
+  virtual bool CreateDevice() = 0;  // false: no keyboard device
+  virtual void ReleaseDevice() = 0;
   virtual bool Acquire() = 0;
   virtual void Unacquire() = 0;
   // peek: count what is buffered without taking it (buf may be null). n: capacity in, count out.
@@ -178,7 +178,8 @@ struct Host {
   Audio* audio = nullptr;
   Dialogs* dialogs = nullptr;
   Process* process = nullptr;
-  std::string registryPath;  // the registry file of this run
+  std::string registryPath;      // the registry file of this run
+  std::string instanceLockPath;  // the single-instance lock of this run
 };
 
 Host& Get();

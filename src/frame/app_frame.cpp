@@ -1,0 +1,256 @@
+// Start-up order, the window procedure, the message pump, present pacing and the fatal exit.
+#include "frame/app_frame.h"
+
+#include "audio/sound_output.h"
+#include "draw/sprites.h"
+#include "frame/configuration.h"
+#include "frontend/main_menu.h"
+#include "platform/display.h"
+#include "platform/frame_clock.h"
+#include "platform/host/common/paths.h"
+#include "platform/host/common/process_lock.h"
+#include "platform/input.h"
+#include "resources/pak_archive.h"
+#include "session/game_init.h"
+#include "world/interaction.h"
+
+#include <cstring>
+
+AppFrameState appFrame;
+uint16_t soundAvailable = 0;
+uint32_t introMovieAvailable = 0;
+uint32_t menuResult = 0;
+void (*AfterPresentHook)() = NoPresentHook;
+uint32_t refreshRate = 120;
+uint32_t ticksPerRefresh = 0;
+uint64_t lastPresent = 0;
+bool chooserOpen = false;
+
+namespace {
+
+bool presentedThisCall = false;  // PresentIfDue really presented: the pump pass was not idle
+
+host::Window& Win() { return *host::Get().window; }
+
+// Devices stop and resume together, in the orders the window events need.
+void SuspendDevices(bool clockFirst) {
+  if (clockFirst) PauseFrameClock(0);
+  SetInputActive(0);
+  PauseAllSound();
+  if (!clockFirst) PauseFrameClock(0);
+}
+
+void ResumeDevices() {
+  SetInputActive(1);
+  ResumeAllSound();
+  PauseFrameClock(1);
+}
+
+// Puts the whole picture on screen again after the display was away.
+void RepaintScreen() { RedrawAll(0); }
+
+}  // namespace
+
+void NoPresentHook() {}
+
+int WinMain() {
+  // 1. A second instance leaves at once, silently, before any window exists.
+  if (!host::AcquireInstanceLock(host::Get().instanceLockPath)) return 1;
+  AfterPresentHook = NoPresentHook;
+  ReadConfiguration();
+  std::strcpy(dataRoot, ".\\");
+  std::strcpy(config.mediaRoot, ".\\");
+  Win().Create("Rook Vantell");
+  StartFrameClock(PumpMessages);
+  InitInput(PumpMessages);
+  CreateKeyboard();
+  soundAvailable = SoundInit(PumpMessages, 44100) == 0 ? 1 : 0;
+  config.soundAvailable = soundAvailable;
+  Win().Show();
+  appFrame.gameCursorInside = 1;
+  InitDisplay(OnDisplayReady);
+  SetupDisplay(inWindow ? kDisplayWindowed : kDisplayFullScreen, 640, 480, 16, kBufferWidth,
+               kBufferHeight, 0);
+  introMovieAvailable = host::FileReadable(std::string(dataRoot) + "MOVIES\\INTRO.AVX") ? 1 : 0;
+  do {
+    menuResult = static_cast<uint32_t>(MainMenu(soundAvailable, PumpMessages));
+    AfterPresentHook = CursorPainter;
+    if (menuResult != 1) StartGameSession();
+  } while (menuResult != 1);
+  AfterPresentHook = NoPresentHook;
+  host::ReleaseInstanceLock();
+  ReleaseDisplay();
+  ReleaseInput();
+  StopAllTimers();
+  return 0;
+}
+
+int PumpMessages() {
+  if (appFrame.quitRequested || appFrame.pumping) return static_cast<int>(appFrame.quitRequested);
+  appFrame.pumping = 1;
+  for (;;) {
+    host::WinMsg msg;
+    bool dispatched = Win().NextEvent(msg);
+    if (dispatched) {
+      if (msg.msg == host::Msg::Quit) {
+        appFrame.quitRequested = 1;
+        FatalExit("OK. Bye!");
+      }
+      GameWindowProc(msg);
+    }
+    if (appFrame.active) {
+      if (PresentIfDue() == 0) {
+        if (!dispatched && !presentedThisCall) host::Get().clock->IdleYield();
+        break;
+      }
+      host::Get().clock->SleepMs(10);
+    } else {
+      if (IsWindowed()) PresentIfDue();
+      host::Get().clock->SleepMs(10);
+    }
+  }
+  if (appFrame.resumePending && appFrame.active) {
+    ResumeDevices();
+    appFrame.resumePending = 0;
+    if (!IsWindowed()) RepaintScreen();
+  }
+  appFrame.pumping = 0;
+  return static_cast<int>(appFrame.quitRequested);
+}
+
+int PresentIfDue() {
+  presentedThisCall = false;
+  if (display.presenting) return 1;
+  uint64_t now = ReadTimeStamp();
+  int result = 0;
+  if (now - lastPresent > ticksPerRefresh || display.state == 100) {
+    result = Present(IsWindowed() ? 1 : 0);
+    lastPresent = now;
+    presentedThisCall = true;
+  }
+  if (result != 0 && display.state == 100) result = Present(0);
+  return result;
+}
+
+void MeasureRefreshRate() {
+  refreshRate = 120;
+  uint64_t freq = frameClock.timeStampFrequency ? frameClock.timeStampFrequency : 1000000000ull;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    uint64_t rate[3];
+    for (uint64_t& r : rate) {
+      uint64_t ticks = MeasureVBlankTicks();
+      r = ticks ? freq / ticks : 0;
+    }
+    if (rate[0] == rate[1] && rate[1] == rate[2]) {
+      refreshRate = static_cast<uint32_t>(rate[0] > 0xFFFFFFFFull ? 0xFFFFFFFFull : rate[0]);
+      break;
+    }
+  }
+  refreshRate -= refreshRate % 5;
+  if (refreshRate > 400 || refreshRate == 0) refreshRate = 120;
+  ticksPerRefresh = static_cast<uint32_t>(freq / refreshRate);
+  lastPresent = ReadTimeStamp();
+}
+
+void OnDisplayReady() {
+  MeasureRefreshRate();
+  RepaintScreen();
+}
+
+int GameWindowProc(const host::WinMsg& m) {
+  using host::Msg;
+  switch (m.msg) {
+    case Msg::Destroy:
+      Win().PostQuit();
+      return 0;
+    case Msg::Size:
+      if (m.wParam == host::kSizeMinimized || m.wParam == host::kSizeMaxHide) {
+        appFrame.active = 0;
+        appFrame.visible = 0;
+      } else {
+        appFrame.visible = 1;
+        appFrame.active = 1;
+        appFrame.resumePending = 1;
+      }
+      return 0;
+    case Msg::Activate:
+      if (m.wParam == host::kWaInactive) {
+        if (appFrame.active) SuspendDevices(true);
+        appFrame.active = 0;
+      } else {
+        appFrame.active = 1;
+        appFrame.resumePending = 1;
+      }
+      return 0;
+    case Msg::Paint:
+      if (display.state != 0 && appFrame.visible) PresentIfDue();
+      return 0;
+    case Msg::EraseBackground:
+      if (!IsWindowed() && !appFrame.visible) PresentIfDue();
+      return 1;
+    case Msg::SetCursor:
+      if ((appFrame.gameCursorInside && appFrame.active) || !IsWindowed())
+        Win().SetSystemCursorVisible(chooserOpen);
+      else
+        Win().SetSystemCursorVisible(true);
+      return 1;
+    case Msg::DisplayChange:
+      if (display.state == 1 && appFrame.visible) display.state = 100;
+      return 1;
+    case Msg::NcLButtonDown:
+      appFrame.resumePending = 1;
+      [[fallthrough]];
+    case Msg::EnterMenuLoop:
+    case Msg::EnterSizeMove:
+      if (appFrame.active) SuspendDevices(false);
+      return 0;
+    case Msg::NcLButtonUp:
+    case Msg::ExitMenuLoop:
+    case Msg::ExitSizeMove:
+      if (!appFrame.active) ResumeDevices();
+      return 0;
+    case Msg::MouseMove:
+      input.mouseX = m.x + display.viewX;
+      input.mouseY = m.y + display.viewY;
+      input.mouseClientX = m.x;
+      input.mouseClientY = m.y;
+      return 0;
+    case Msg::LButtonDown:
+      input.mouseButtons = input.mouseButtons | 1;
+      input.leftButton = 1;
+      return 0;
+    case Msg::LButtonUp:
+      input.mouseButtons = input.mouseButtons & 6;
+      input.leftButton = 0;
+      return 0;
+    case Msg::RButtonDown:
+      input.mouseButtons = input.mouseButtons | 2;
+      input.rightButton = 2;
+      return 0;
+    case Msg::RButtonUp:
+      input.mouseButtons = input.mouseButtons & 5;
+      input.rightButton = 0;
+      return 0;
+    case Msg::MButtonDown:
+      input.mouseButtons = input.mouseButtons | 4;
+      input.middleButton = 4;
+      return 0;
+    case Msg::MButtonUp:
+      input.mouseButtons = input.mouseButtons & 3;
+      input.middleButton = 0;
+      return 0;
+    case Msg::Quit:
+      return 0;
+  }
+  return 0;
+}
+
+void FatalExit(const char* text) {
+  host::ReleaseInstanceLock();
+  SoundShutdown();
+  StopAllTimers();
+  CloseAllPaks();
+  host::Get().process->WriteStdout(std::string(text) + "\n");
+  host::Get().process->Exit(1);
+  __builtin_unreachable();
+}

@@ -1,0 +1,376 @@
+// The headless backend: virtual scheduler, scripted window, checksummed presents.
+#include "platform/host/headless/headless_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/host/common/mouse.h"
+#include "platform/host/common/process_lock.h"
+#include "platform/host/headless/png_writer.h"
+
+namespace headless {
+
+namespace {
+Backend backend;
+std::atomic<uint64_t> hostEntries{0};
+constexpr uint64_t kIdleStep = 1 * kMs;
+}  // namespace
+
+Backend& TheBackend() { return backend; }
+uint64_t HostEntries() { return hostEntries.load(std::memory_order_relaxed); }
+
+void Backend::Tick() { hostEntries.fetch_add(1, std::memory_order_relaxed); }
+
+void Backend::Reset(const Environment& env) {
+  env_ = env;
+  if (env_.refreshSequence.empty()) env_.refreshSequence.push_back(60);
+  now_ = 0;
+  seq_ = 0;
+  nextId_ = 1;
+  advancing_ = false;
+  events_.clear();
+  presentItems_.clear();
+  messages_.clear();
+  keys_.Unacquire();
+  uint32_t n = host::kKeyBufferSize;
+  host::KeyEvent drain[host::kKeyBufferSize];
+  keys_.Acquire();
+  keys_.GetData(drain, n, false);
+  keys_.Unacquire();
+  answers_.clear();
+  transcript_.clear();
+  presents_.clear();
+  screen_.assign(host::kViewWidth * host::kViewHeight * 3, 0);
+  stdout_.clear();
+  refreshIndex_ = 0;
+  windowed_ = true;
+  use555_ = false;
+  shown_ = false;
+  cursorVisible_ = true;
+  cursorInClient_ = true;
+  host::CrtSeed(env_.seed);
+}
+
+void Backend::Install(const std::string& registryPath, const std::string& lockPath) {
+  host::Host h;
+  h.clock = this;
+  h.timers = this;
+  h.window = this;
+  h.video = this;
+  h.keyboard = this;
+  h.audio = this;
+  h.dialogs = this;
+  h.process = this;
+  h.registryPath = registryPath;
+  h.instanceLockPath = lockPath;
+  host::Install(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Virtual time
+
+Backend::Event* Backend::Earliest() {
+  Event* best = nullptr;
+  for (Event& e : events_) {
+    if (e.dead) continue;
+    if (!best || e.time < best->time || (e.time == best->time && e.seq < best->seq)) best = &e;
+  }
+  return best;
+}
+
+void Backend::RunEvent(Event& e) {
+  switch (e.kind) {
+    case Event::Periodic: {
+      e.time += e.periodMs * kMs;
+      if (now_ > e.time) e.time = now_ + e.periodMs * kMs;  // missed periods are not made up
+      host::PeriodicFn fn = e.periodic;
+      uintptr_t user = e.user;
+      fn(user);  // may start or stop timers: `e` must not be used afterwards
+      break;
+    }
+    case Event::Worker: {
+      int id = e.id;
+      host::WorkerStepFn step = e.step;
+      uintptr_t user = e.user;
+      int sleep = step(user);
+      for (Event& w : events_) {
+        if (w.id != id || w.dead) continue;
+        if (sleep == host::kWorkerExit)
+          w.dead = true;
+        else
+          w.time = now_ + static_cast<uint64_t>(std::max(sleep, 0)) * kMs;
+      }
+      break;
+    }
+    case Event::Script: {
+      e.dead = true;
+      std::function<void()> fn = std::move(e.fn);
+      fn();
+      break;
+    }
+  }
+}
+
+void Backend::AdvanceTo(uint64_t t) {
+  if (advancing_) {  // a callback that sleeps simply takes that long
+    if (t > now_) now_ = t;
+    return;
+  }
+  advancing_ = true;
+  for (;;) {
+    Event* e = Earliest();
+    if (!e || e->time > t) break;
+    if (e->time > now_) now_ = e->time;
+    RunEvent(*e);
+    events_.erase(std::remove_if(events_.begin(), events_.end(), [](const Event& x) { return x.dead; }),
+                  events_.end());
+  }
+  if (t > now_) now_ = t;
+  advancing_ = false;
+  if (now_ > env_.timeLimit) {
+    std::fprintf(stderr, "rvheadless: virtual time limit reached at %.3f s\n", now_ / 1e9);
+    Exit(124);
+  }
+}
+
+void Backend::Schedule(uint64_t t, std::function<void()> fn) {
+  Event e;
+  e.time = t;
+  e.seq = seq_++;
+  e.kind = Event::Script;
+  e.fn = std::move(fn);
+  events_.push_back(std::move(e));
+}
+
+void Backend::ScheduleAtPresent(uint32_t present, std::function<void()> fn) {
+  presentItems_.emplace_back(present, std::move(fn));
+}
+
+void Backend::RunDuePresentItems() {
+  uint32_t count = static_cast<uint32_t>(presents_.size());
+  for (size_t i = 0; i < presentItems_.size();) {
+    if (presentItems_[i].first <= count) {
+      std::function<void()> fn = std::move(presentItems_[i].second);
+      presentItems_.erase(presentItems_.begin() + static_cast<long>(i));
+      fn();
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Backend::SleepMs(uint32_t ms) {
+  Tick();
+  AdvanceTo(now_ + ms * kMs);
+}
+
+void Backend::IdleYield() {
+  Tick();
+  uint64_t target = now_ + kIdleStep;
+  if (Event* e = Earliest(); e && e->time < target) target = std::max(e->time, now_);
+  AdvanceTo(target);
+}
+
+host::WallTime Backend::LocalTime() {
+  std::tm tm{};
+  tm.tm_year = env_.wallClockStart.year - 1900;
+  tm.tm_mon = env_.wallClockStart.month - 1;
+  tm.tm_mday = env_.wallClockStart.day;
+  tm.tm_hour = env_.wallClockStart.hour;
+  tm.tm_min = env_.wallClockStart.minute;
+  tm.tm_sec = env_.wallClockStart.second;
+  time_t base = timegm(&tm) + static_cast<time_t>(now_ / 1000000000ull);
+  std::tm out{};
+  gmtime_r(&base, &out);
+  return host::WallTime{out.tm_year + 1900, out.tm_mon + 1,   out.tm_mday, out.tm_hour,
+                        out.tm_min,         out.tm_sec, static_cast<int>(now_ / kMs % 1000)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+int Backend::StartPeriodic(uint32_t periodMs, host::PeriodicFn fn, uintptr_t user) {
+  if (periodMs == 0 || !fn) return 0;
+  Event e;
+  e.id = nextId_++;
+  e.time = now_ + periodMs * kMs;
+  e.seq = seq_++;
+  e.kind = Event::Periodic;
+  e.periodMs = periodMs;
+  e.periodic = fn;
+  e.user = user;
+  events_.push_back(e);
+  return e.id;
+}
+
+void Backend::KillPeriodic(int id) {
+  for (Event& e : events_)
+    if (e.id == id && e.kind == Event::Periodic) e.dead = true;
+}
+
+int Backend::StartWorker(host::WorkerStepFn step, uintptr_t user) {
+  if (!step) return 0;
+  Event e;
+  e.id = nextId_++;
+  e.time = now_;
+  e.seq = seq_++;
+  e.kind = Event::Worker;
+  e.step = step;
+  e.user = user;
+  events_.push_back(e);
+  return e.id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+bool Backend::Create(const char*) { return true; }
+
+void Backend::Show() {
+  if (shown_) return;
+  shown_ = true;
+  // A shown window is restored and activated, as a desktop activates a new window.
+  messages_.push_back({host::Msg::Size, host::kSizeRestored, 0, 0});
+  messages_.push_back({host::Msg::Activate, host::kWaActive, 0, 0});
+}
+
+bool Backend::NextEvent(host::WinMsg& out) {
+  Tick();
+  if (messages_.empty()) return false;
+  out = messages_.front();
+  messages_.pop_front();
+  return true;
+}
+
+void Backend::MouseMove(int x, int y) {
+  if (!host::ClientMouse(windowed_, x, y)) return;
+  messages_.push_back({host::Msg::MouseMove, 0, x, y});
+}
+
+void Backend::Button(int button, bool down) {
+  static constexpr host::Msg kDown[] = {host::Msg::LButtonDown, host::Msg::RButtonDown,
+                                        host::Msg::MButtonDown};
+  static constexpr host::Msg kUp[] = {host::Msg::LButtonUp, host::Msg::RButtonUp,
+                                      host::Msg::MButtonUp};
+  if (button < 0 || button > 2) return;
+  messages_.push_back({down ? kDown[button] : kUp[button], 0, 0, 0});
+}
+
+void Backend::KeyDown(int usage, uint32_t mods, const char* text) {
+  uint8_t code = host::PcCodeForUsage(usage);
+  if (!code) return;
+  char letter = 0;
+  if (usage >= 4 && usage <= 29) letter = static_cast<char>('a' + usage - 4);
+  keys_.KeyDown(code, host::CharForKeyDown(usage, mods, letter));
+  if (text) keys_.Text(text);
+}
+
+void Backend::KeyUp(int usage) {
+  uint8_t code = host::PcCodeForUsage(usage);
+  if (code) keys_.KeyUp(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Video
+
+int Backend::EnumerateModes(host::ModeDesc* out, int max) {
+  static const host::ModeDesc kModes[] = {{640, 480, 16, false}, {800, 600, 16, false},
+                                          {1024, 768, 16, false}, {640, 480, 32, false}};
+  int n = 0;
+  for (const host::ModeDesc& m : kModes)
+    if (n < max) out[n++] = m;
+  return n;
+}
+
+bool Backend::Setup(bool windowed, bool use555) {
+  windowed_ = windowed;
+  use555_ = use555;
+  return true;
+}
+
+host::PresentResult Backend::Present(const uint16_t* pixels, int pitchPixels, bool) {
+  Tick();
+  uint8_t* out = screen_.data();
+  for (int y = 0; y < host::kViewHeight; ++y) {
+    const uint16_t* row = pixels + y * pitchPixels;
+    for (int x = 0; x < host::kViewWidth; ++x) {
+      uint16_t c = row[x];
+      uint8_t r, g, b;
+      if (use555_) {
+        r = static_cast<uint8_t>((c >> 10) & 31);
+        g = static_cast<uint8_t>((c >> 5) & 31);
+        b = static_cast<uint8_t>(c & 31);
+        r = static_cast<uint8_t>(r << 3 | r >> 2);
+        g = static_cast<uint8_t>(g << 3 | g >> 2);
+      } else {
+        r = static_cast<uint8_t>((c >> 11) & 31);
+        g = static_cast<uint8_t>((c >> 5) & 63);
+        b = static_cast<uint8_t>(c & 31);
+        r = static_cast<uint8_t>(r << 3 | r >> 2);
+        g = static_cast<uint8_t>(g << 2 | g >> 4);
+      }
+      b = static_cast<uint8_t>(b << 3 | b >> 2);
+      *out++ = r;
+      *out++ = g;
+      *out++ = b;
+    }
+  }
+  PresentRecord rec;
+  rec.number = static_cast<uint32_t>(presents_.size() + 1);
+  rec.time = now_;
+  rec.crc = host::Crc32(screen_.data(), screen_.size());
+  presents_.push_back(rec);
+  RunDuePresentItems();
+  return host::PresentResult::Ok;
+}
+
+uint64_t Backend::MeasureVBlankTicks() {
+  size_t i = std::min(refreshIndex_, env_.refreshSequence.size() - 1);
+  ++refreshIndex_;
+  int hz = env_.refreshSequence[i];
+  return hz > 0 ? 1000000000ull / static_cast<uint64_t>(hz) : 1000000ull;
+}
+
+bool Backend::CapturePng(const std::string& path) const {
+  return WritePngRgb(path, screen_.data(), host::kViewWidth, host::kViewHeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs and process
+
+int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons buttons) {
+  Tick();
+  int answer;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    answer = buttons == host::BoxButtons::Ok ? host::kIdOk
+             : buttons == host::BoxButtons::YesNo ? host::kIdNo
+                                                  : host::kIdCancel;
+  }
+  static const char* kNames[] = {"", "OK", "Cancel", "", "Retry", "", "Yes", "No"};
+  const char* name = (answer >= 0 && answer < 8) ? kNames[answer] : "?";
+  transcript_.push_back("[" + std::string(caption ? caption : "") + "] " + (text ? text : "") +
+                        " -> " + name);
+  return answer;
+}
+
+void Backend::WriteStdout(const std::string& text) {
+  stdout_ += text;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void Backend::Exit(int code) {
+  if (onExit) code = onExit(code);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+}  // namespace headless

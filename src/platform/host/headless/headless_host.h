@@ -1,0 +1,160 @@
+// The deterministic headless backend: one thread, a virtual clock that moves only while the
+// program waits, timer slots and workers run at their virtual deadlines, scripted input and
+// dialog answers, and every present checksummed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/common/keymap.h"
+#include "platform/host/host.h"
+
+namespace headless {
+
+constexpr uint64_t kMs = 1000000ull;  // nanoseconds in a millisecond
+
+struct Environment {
+  host::DesktopInfo desktop;
+  std::vector<int> refreshSequence;  // Hz reported by successive refresh measurements
+  bool soundAvailable = true;
+  bool keyboardAvailable = true;
+  host::WallTime wallClockStart{2001, 5, 17, 10, 0, 0, 0};
+  uint32_t seed = 1;
+  uint64_t timeLimit = 600000 * kMs;  // virtual time after which the run is abandoned
+};
+
+struct PresentRecord {
+  uint32_t number = 0;
+  uint64_t time = 0;
+  uint32_t crc = 0;
+};
+
+class Backend final : public host::Clock,
+                      public host::Timers,
+                      public host::Window,
+                      public host::Video,
+                      public host::Keyboard,
+                      public host::Audio,
+                      public host::Dialogs,
+                      public host::Process {
+ public:
+  // Fresh state: time 0, no timers, no messages. Installs itself as the host.
+  void Reset(const Environment& env);
+  void Install(const std::string& registryPath, const std::string& lockPath);
+
+  // --- the test and script side ---
+  uint64_t VirtualNow() const { return now_; }
+  void AdvanceTo(uint64_t t);
+  // The running callback takes this long: time moves without running anything else.
+  void Charge(uint32_t ms) { now_ += ms * kMs; }
+  // Runs fn at virtual time t (or, with atPresent, once that many presents were made).
+  void Schedule(uint64_t t, std::function<void()> fn);
+  void ScheduleAtPresent(uint32_t present, std::function<void()> fn);
+  void PostMessage(const host::WinMsg& m) { messages_.push_back(m); }
+  void MouseMove(int x, int y);
+  void Button(int button, bool down);  // 0 left, 1 right, 2 middle
+  void KeyDown(int usage, uint32_t mods = 0, const char* text = nullptr);
+  void KeyUp(int usage);
+  void QueueAnswer(int id) { answers_.push_back(id); }
+  void SetCursorInClient(bool in) { cursorInClient_ = in; }
+  void InjectInputLost() { keys_.InjectInputLost(); }
+  bool CapturePng(const std::string& path) const;
+  const std::vector<PresentRecord>& Presents() const { return presents_; }
+  const std::vector<std::string>& DialogTranscript() const { return transcript_; }
+  const std::string& StdoutText() const { return stdout_; }
+  bool SystemCursorVisible() const { return cursorVisible_; }
+  bool Windowed() const { return windowed_; }
+  // Called by Exit before the process ends (the runner writes its logs here).
+  std::function<int(int)> onExit;
+
+  // --- host::Clock ---
+  uint64_t Now() override { return now_; }
+  void SleepMs(uint32_t ms) override;
+  void IdleYield() override;
+  host::WallTime LocalTime() override;
+  // --- host::Timers ---
+  int StartPeriodic(uint32_t periodMs, host::PeriodicFn fn, uintptr_t user) override;
+  void KillPeriodic(int id) override;
+  int StartWorker(host::WorkerStepFn step, uintptr_t user) override;
+  // --- host::Window ---
+  bool Create(const char* title) override;
+  void Show() override;
+  bool NextEvent(host::WinMsg& out) override;
+  void PostQuit() override { messages_.push_back({host::Msg::Quit, 0, 0, 0}); }
+  void SetSystemCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  bool CursorInClient() override { return cursorInClient_; }
+  void PostSetCursor() override { messages_.push_back({host::Msg::SetCursor, 0, 0, 0}); }
+  host::DesktopInfo Desktop() override { return env_.desktop; }
+  // --- host::Video ---
+  int EnumerateModes(host::ModeDesc* out, int max) override;
+  bool Setup(bool windowed, bool use555) override;
+  host::PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) override;
+  bool Restore() override { return true; }
+  void Release() override {}
+  uint64_t MeasureVBlankTicks() override;
+  // --- host::Keyboard ---
+  bool CreateDevice() override { return env_.keyboardAvailable; }
+  void ReleaseDevice() override {}
+  void Unacquire() override { keys_.Unacquire(); }
+  bool Acquire() override { return keys_.Acquire(); }
+  host::KbResult GetData(host::KeyEvent* buf, uint32_t& n, bool peek) override {
+    return keys_.GetData(buf, n, peek);
+  }
+  uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
+  // --- host::Audio ---
+  bool Open(int) override { return env_.soundAvailable; }
+  void Close() override {}
+  // --- host::Dialogs ---
+  int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  // --- host::Process ---
+  void WriteStdout(const std::string& text) override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  struct Event {
+    uint64_t time = 0;
+    uint64_t seq = 0;
+    int id = 0;
+    enum Kind { Periodic, Worker, Script } kind = Script;
+    uint32_t periodMs = 0;
+    host::PeriodicFn periodic = nullptr;
+    host::WorkerStepFn step = nullptr;
+    uintptr_t user = 0;
+    std::function<void()> fn;
+    bool dead = false;
+  };
+  Event* Earliest();
+  void RunEvent(Event& e);
+  void Tick();  // one entry into the host: the watchdog's sign of life
+  void RunDuePresentItems();
+
+  Environment env_;
+  uint64_t now_ = 0;
+  uint64_t seq_ = 0;
+  int nextId_ = 1;
+  bool advancing_ = false;
+  std::vector<Event> events_;
+  std::vector<std::pair<uint32_t, std::function<void()>>> presentItems_;
+  std::deque<host::WinMsg> messages_;
+  host::KeyboardBuffer keys_;
+  std::deque<int> answers_;
+  std::vector<std::string> transcript_;
+  std::vector<PresentRecord> presents_;
+  std::vector<uint8_t> screen_;  // the last presented picture, RGB888
+  std::string stdout_;
+  size_t refreshIndex_ = 0;
+  bool windowed_ = true;
+  bool use555_ = false;
+  bool shown_ = false;
+  bool cursorVisible_ = true;
+  bool cursorInClient_ = true;
+};
+
+Backend& TheBackend();
+// Sign of life of the main thread; a watchdog ends a run stuck outside the host.
+uint64_t HostEntries();
+
+}  // namespace headless

@@ -1,0 +1,40 @@
+// Scenario scripts of the headless runner: the environment, timed input and expectations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless/headless_host.h"
+
+namespace headless {
+
+struct Expectations {
+  std::optional<int> exitCode;
+  std::vector<std::string> stdoutContains;
+  std::vector<std::string> dialogContains;
+};
+
+struct Scenario {
+  Environment env;
+  std::optional<bool> windowed;  // set windowed: the InWindow value of a generated registry
+  Expectations expect;
+  std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
+  // Timed items, applied to the backend by Schedule().
+  struct Item {
+    int line = 0;
+    bool atPresent = false;
+    uint64_t time = 0;  // ns, or the present count
+    std::vector<std::string> words;
+  };
+  std::vector<Item> items;
+  std::vector<int> answers;  // message-box answers queued from the start
+};
+
+Scenario ParseScenario(const std::string& text);
+// Puts every timed item into the backend's schedule. outDir receives the captures.
+void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir);
+// The failed expectations, one line each.
+std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, const Backend& b);
+
+}  // namespace headless

@@ -1,0 +1,16 @@
+// RookVantell: the game on the real backend.
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/app_frame.h"
+#include "platform/host/sdl/sdl_host.h"
+
+int main(int argc, char** argv) {
+  // The game reads no command line, except the window scale of this port.
+  int scale = 0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--scale") == 0) scale = std::atoi(argv[i + 1]);
+  static sdlhost::SdlHost sdl;
+  sdl.Install(scale > 0 && scale <= 8 ? scale : 0);
+  sdl.Exit(WinMain());
+}

@@ -1,0 +1,380 @@
+// The real backend: SDL2 window, renderer, events, keyboard, audio device and message boxes.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "platform/host/common/codepage.h"
+#include "platform/host/common/mouse.h"
+#include "platform/host/common/process_lock.h"
+#include "platform/host/common/registry_file.h"
+
+namespace sdlhost {
+
+namespace {
+
+constexpr uint32_t kRefreshUnknownPeriod = 1000000;  // 1000 Hz: the refresh falls back to 120
+
+uint32_t ModsOf(uint16_t sdlMods) {
+  uint32_t m = 0;
+  if (sdlMods & KMOD_SHIFT) m |= host::kModShift;
+  if (sdlMods & KMOD_CTRL) m |= host::kModCtrl;
+  if (sdlMods & KMOD_LALT) m |= host::kModLAlt;
+  if (sdlMods & (KMOD_RALT | KMOD_MODE)) m |= host::kModRAlt;
+  if (sdlMods & KMOD_NUM) m |= host::kModNum;
+  if (sdlMods & KMOD_CAPS) m |= host::kModCaps;
+  return m;
+}
+
+}  // namespace
+
+void SdlHost::Install(int scale) {
+  scale_ = scale;
+  host::Host h;
+  h.clock = this;
+  h.timers = &timers_;
+  h.window = this;
+  h.video = this;
+  h.keyboard = this;
+  h.audio = this;
+  h.dialogs = this;
+  h.process = this;
+  h.registryPath = host::DefaultRegistryPath();
+  h.instanceLockPath = host::DefaultInstanceLockPath();
+  host::Install(h);
+  host::CrtSeed(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+uint64_t SdlHost::Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void SdlHost::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waiting loops pump in a tight loop; from the second idle pass on, block for up to a
+// millisecond or until an event arrives.
+void SdlHost::IdleYield() {
+  if (idlePasses_++ == 0) return;
+  if (window_) SDL_WaitEventTimeout(nullptr, 1);
+  else SleepMs(1);
+}
+
+host::WallTime SdlHost::LocalTime() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  return host::WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                        tm.tm_hour,        tm.tm_min,     tm.tm_sec,
+                        static_cast<int>(ts.tv_nsec / 1000000)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+int SdlHost::ChooseScale() {
+  if (scale_ > 0) return scale_;
+  host::RegistryFile reg(host::Get().registryPath);
+  if (auto v = reg.Query(host::kGameKey, "Scale"); v && v->type == host::RegType::Dword &&
+                                                   v->dword >= 1 && v->dword <= 8)
+    return static_cast<int>(v->dword);
+  host::DesktopInfo d = Desktop();
+  return (d.width >= 1400 && d.height >= 1000) ? 2 : 1;
+}
+
+bool SdlHost::Create(const char* title) {
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "Rook Vantell: no video: %s\n", SDL_GetError());
+    return false;
+  }
+  int scale = ChooseScale();
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
+  if (!window_) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return false;
+  SDL_RenderSetLogicalSize(renderer_, host::kViewWidth, host::kViewHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  setCursorEvent_ = SDL_RegisterEvents(1);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  return true;
+}
+
+void SdlHost::Show() {
+  if (!window_ || shown_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  shown_ = true;
+  // A desktop activates a window it shows; without a window manager no focus event may ever
+  // come, and the game would stay frozen.
+  queue_.push_back({host::Msg::Size, host::kSizeRestored, 0, 0});
+  queue_.push_back({host::Msg::Activate, host::kWaActive, 0, 0});
+}
+
+bool SdlHost::NextEvent(host::WinMsg& out) {
+  SDL_Event e;
+  while (queue_.empty() && window_ && SDL_PollEvent(&e)) Translate(e);
+  if (queue_.empty()) return false;
+  out = queue_.front();
+  queue_.pop_front();
+  idlePasses_ = 0;
+  return true;
+}
+
+void SdlHost::Translate(const SDL_Event& e) {
+  using host::Msg;
+  switch (e.type) {
+    case SDL_QUIT:
+      queue_.push_back({Msg::Destroy, 0, 0, 0});
+      break;
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(e.window);
+      break;
+    case SDL_MOUSEMOTION: {
+      int x = e.motion.x, y = e.motion.y;
+      if (host::ClientMouse(!fullScreen_, x, y)) queue_.push_back({Msg::MouseMove, 0, x, y});
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      Msg m = e.button.button == SDL_BUTTON_LEFT    ? (down ? Msg::LButtonDown : Msg::LButtonUp)
+              : e.button.button == SDL_BUTTON_RIGHT ? (down ? Msg::RButtonDown : Msg::RButtonUp)
+              : e.button.button == SDL_BUTTON_MIDDLE ? (down ? Msg::MButtonDown : Msg::MButtonUp)
+                                                     : Msg::Quit;
+      if (m != Msg::Quit) queue_.push_back({m, 0, e.button.x, e.button.y});
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      TranslateKey(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (!lastKeyWasRepeat_) keys_.Text(e.text.text);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_DISPLAYEVENT:
+      queue_.push_back({Msg::DisplayChange, 0, 0, 0});
+      break;
+    default:
+      if (e.type == setCursorEvent_) queue_.push_back({Msg::SetCursor, 0, 0, 0});
+      break;
+  }
+}
+
+void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& w) {
+  using host::Msg;
+  switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE: queue_.push_back({Msg::Destroy, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      queue_.push_back({Msg::Activate, host::kWaActive, 0, 0});
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      queue_.push_back({Msg::Activate, host::kWaInactive, 0, 0});
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      queue_.push_back({Msg::Size, host::kSizeMinimized, 0, 0});
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      queue_.push_back({Msg::Size, host::kSizeRestored, 0, 0});
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: queue_.push_back({Msg::Paint, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+      cursorInClient_.store(w.event == SDL_WINDOWEVENT_ENTER, std::memory_order_relaxed);
+      queue_.push_back({Msg::SetCursor, 0, 0, 0});
+      break;
+    default: break;
+  }
+}
+
+void SdlHost::TranslateKey(const SDL_KeyboardEvent& k) {
+  // Only physical transitions count; the text of a repeated key is dropped with it.
+  lastKeyWasRepeat_ = k.repeat != 0;
+  if (k.repeat) return;
+  int usage = k.keysym.scancode;
+  bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+  if (k.type == SDL_KEYDOWN && alt && (usage == SDL_SCANCODE_RETURN)) {
+    ToggleFullScreen();
+    return;
+  }
+  if (k.type == SDL_KEYDOWN && alt && usage == SDL_SCANCODE_F4) {
+    // A window manager takes Alt+F4 itself; seeing it here means there is none.
+    queue_.push_back({host::Msg::Destroy, 0, 0, 0});
+    return;
+  }
+  uint8_t code = host::PcCodeForUsage(usage);
+  if (!code) return;
+  if (k.type == SDL_KEYUP) {
+    keys_.KeyUp(code);
+    return;
+  }
+  SDL_Keycode sym = k.keysym.sym;
+  char letter = (sym >= 'a' && sym <= 'z') ? static_cast<char>(sym) : 0;
+  keys_.KeyDown(code, host::CharForKeyDown(usage, ModsOf(k.keysym.mod), letter));
+}
+
+void SdlHost::ToggleFullScreen() {
+  fullScreen_ = !fullScreen_;
+  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+}
+
+void SdlHost::SetSystemCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlHost::PostSetCursor() {
+  if (!setCursorEvent_ || setCursorEvent_ == static_cast<uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = setCursorEvent_;
+  SDL_PushEvent(&e);
+}
+
+host::DesktopInfo SdlHost::Desktop() {
+  host::DesktopInfo d;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    d.width = mode.w;
+    d.height = mode.h;
+    d.refreshHz = mode.refresh_rate;
+  }
+  // The presenter converts to any real depth, so the desktop counts as 16 bits deep.
+  std::string depth = host::Env("RV_DESKTOP_DEPTH");
+  d.depth = depth.empty() ? 16 : std::atoi(depth.c_str());
+  return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Video
+
+int SdlHost::EnumerateModes(host::ModeDesc* out, int max) {
+  if (max < 1) return 0;
+  out[0] = {host::kViewWidth, host::kViewHeight, 16, false};
+  return 1;
+}
+
+bool SdlHost::Setup(bool windowed, bool use555) {
+  if (!renderer_) return false;
+  use555_ = use555;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, use555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+                               SDL_TEXTUREACCESS_STREAMING, host::kViewWidth, host::kViewHeight);
+  if (!texture_) return false;
+  fullScreen_ = !windowed;
+  if (fullScreen_) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  return true;
+}
+
+host::PresentResult SdlHost::Present(const uint16_t* pixels, int pitchPixels, bool) {
+  if (!texture_) return host::PresentResult::Failed;
+  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 2) != 0)
+    return host::PresentResult::SurfaceLost;
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  return host::PresentResult::Ok;
+}
+
+void SdlHost::Release() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+}
+
+uint64_t SdlHost::MeasureVBlankTicks() {
+  std::string forced = host::Env("RV_REFRESH_HZ");
+  int hz = forced.empty() ? 0 : std::atoi(forced.c_str());
+  SDL_DisplayMode mode;
+  if (hz <= 0 && window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
+  return hz > 0 ? 1000000000ull / static_cast<uint64_t>(hz) : kRefreshUnknownPeriod;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio: the device is opened here; the mixer arrives with the sound channels.
+
+bool SdlHost::Open(int sampleRate) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = sampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = [](void*, Uint8* stream, int len) { SDL_memset(stream, 0, len); };
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audio_) return false;
+  SDL_PauseAudioDevice(audio_, 0);
+  return true;
+}
+
+void SdlHost::Close() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs and process
+
+int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons buttons) {
+  std::string utfText = host::ToUtf8(host::CodePage::Windows1250, text ? text : "");
+  std::string utfCaption = host::ToUtf8(host::CodePage::Windows1250, caption ? caption : "");
+  SDL_MessageBoxButtonData data[2];
+  int count = 0;
+  auto add = [&](int id, const char* label, uint32_t flags) {
+    data[count++] = SDL_MessageBoxButtonData{flags, id, label};
+  };
+  constexpr uint32_t kEnter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+  constexpr uint32_t kEscape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  switch (buttons) {
+    case host::BoxButtons::Ok: add(host::kIdOk, "OK", kEnter | kEscape); break;
+    case host::BoxButtons::OkCancel:
+      add(host::kIdOk, "OK", kEnter);
+      add(host::kIdCancel, "Cancel", kEscape);
+      break;
+    case host::BoxButtons::RetryCancel:
+      add(host::kIdRetry, "Retry", kEnter);
+      add(host::kIdCancel, "Cancel", kEscape);
+      break;
+    case host::BoxButtons::YesNo:
+      add(host::kIdYes, "Yes", kEnter);
+      add(host::kIdNo, "No", kEscape);
+      break;
+  }
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, utfCaption.c_str(), utfText.c_str(),
+                         count, data, nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
+    pressed = buttons == host::BoxButtons::Ok ? host::kIdOk : host::kIdCancel;
+  return pressed;
+}
+
+void SdlHost::WriteStdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void SdlHost::Exit(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+}  // namespace sdlhost

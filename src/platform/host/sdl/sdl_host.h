@@ -1,0 +1,89 @@
+// The real backend on SDL2: window, events, presenting, keyboard, audio device and dialogs.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <deque>
+
+#include "platform/host/common/keymap.h"
+#include "platform/host/host.h"
+#include "platform/host/sdl/thread_timers.h"
+
+namespace sdlhost {
+
+class SdlHost final : public host::Clock,
+                      public host::Window,
+                      public host::Video,
+                      public host::Keyboard,
+                      public host::Audio,
+                      public host::Dialogs,
+                      public host::Process {
+ public:
+  // scale: the window's integer scale, or 0 to take it from the registry or the desktop.
+  void Install(int scale);
+
+  // --- host::Clock ---
+  uint64_t Now() override;
+  void SleepMs(uint32_t ms) override;
+  void IdleYield() override;
+  host::WallTime LocalTime() override;
+  // --- host::Window ---
+  bool Create(const char* title) override;
+  void Show() override;
+  bool NextEvent(host::WinMsg& out) override;
+  void PostQuit() override { queue_.push_back({host::Msg::Quit, 0, 0, 0}); }
+  void SetSystemCursorVisible(bool visible) override;
+  bool CursorInClient() override { return cursorInClient_.load(std::memory_order_relaxed); }
+  void PostSetCursor() override;
+  host::DesktopInfo Desktop() override;
+  // --- host::Video ---
+  int EnumerateModes(host::ModeDesc* out, int max) override;
+  bool Setup(bool windowed, bool use555) override;
+  host::PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) override;
+  bool Restore() override { return true; }
+  void Release() override;
+  uint64_t MeasureVBlankTicks() override;
+  // --- host::Keyboard ---
+  bool CreateDevice() override { return true; }
+  void ReleaseDevice() override {}
+  bool Acquire() override { return keys_.Acquire(); }
+  void Unacquire() override { keys_.Unacquire(); }
+  host::KbResult GetData(host::KeyEvent* buf, uint32_t& n, bool peek) override {
+    return keys_.GetData(buf, n, peek);
+  }
+  uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
+  // --- host::Audio ---
+  bool Open(int sampleRate) override;
+  void Close() override;
+  // --- host::Dialogs ---
+  int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  // --- host::Process ---
+  void WriteStdout(const std::string& text) override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  void Translate(const SDL_Event& e);
+  void TranslateWindowEvent(const SDL_WindowEvent& w);
+  void TranslateKey(const SDL_KeyboardEvent& k);
+  void ToggleFullScreen();
+  int ChooseScale();
+
+  ThreadTimers timers_;
+  host::KeyboardBuffer keys_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  uint32_t setCursorEvent_ = 0;
+  std::deque<host::WinMsg> queue_;
+  std::atomic<bool> cursorInClient_{true};
+  bool shown_ = false;
+  bool fullScreen_ = false;
+  bool use555_ = false;
+  bool lastKeyWasRepeat_ = false;
+  int idlePasses_ = 0;
+  int scale_ = 0;
+};
+
+}  // namespace sdlhost

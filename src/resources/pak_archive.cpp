@@ -1,0 +1,4 @@
+// PAK archives.
+#include "resources/pak_archive.h"
+
+void CloseAllPaks() {}

@@ -1,0 +1,4 @@
+// Game initialisation: prepares a session and runs the game loop.
+#pragma once
+
+void StartGameSession();
