@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -31,7 +32,7 @@ class RegistryFile {
   const std::string& Path() const { return path_; }
 
   bool KeyExists(const std::string& key) const;  // the section is present
-  bool CanWrite() const;                          // the file (or, when absent, its folder) is writable
+  bool CanWrite() const;  // the file (or, when absent, its folder) is writable
   std::optional<RegValue> Query(const std::string& key, const std::string& name) const;
   // Creates the file and the section when missing. False when the file cannot be written.
   bool Set(const std::string& key, const std::string& name, const RegValue& value);

@@ -1,0 +1,30 @@
+// The persistent settings: the game's registry key, the options record and the path prefixes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/config_record.h"
+
+// Owned here; the option pages edit `config` in place and call SaveConfiguration afterwards.
+extern Config config;
+extern uint16_t inWindow;      // low 16 bits of "InWindow"; 0 when not read
+extern uint32_t lightVersion;  // "EasyVer" was nonzero
+extern char dataRoot[256];     // prefix of every data path
+
+// Reads the key once at start-up. 1 when the installation directory was found, else 0.
+uint32_t ReadConfiguration();
+// The "Directory" value, or "" when the key or the value cannot be read.
+std::string ReadInstallDirectory();
+// Reads "InWindow", "EasyVer" and "Config". 1 when the key is writable and "Config" held exactly
+// one record; otherwise 0 and `c` keeps its contents.
+uint32_t ReadSettings(Config& c);
+// 1 when the key is writable; writes the first `size` bytes of the record when size is nonzero.
+uint32_t WriteConfig(const Config& c, uint32_t size);
+// Writes the whole in-memory record; failures are silent.
+void SaveConfiguration();
+
+// The options of a freshly created record (every field but soundAvailable and mediaRoot).
+void SetConfigDefaults(Config& c);
+// Zeroes every setting, as at process start.
+void ResetConfigurationState();
