@@ -19,7 +19,9 @@ int UsageForKeyName(std::string_view name);
 // Modifier and lock state at a key press.
 enum KeyMods : uint32_t {
   kModShift = 1,
-  kModCtrl = 2,  // either Ctrl key
+  // Either physical Ctrl key. AltGr is reported as kModRAlt alone, never as Ctrl, so that it
+  // keeps typing the layout's letters instead of control characters.
+  kModCtrl = 2,
   kModLAlt = 4,
   kModRAlt = 8,  // AltGr
   kModNum = 16,  // Num Lock on
