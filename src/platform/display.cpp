@@ -41,8 +41,26 @@ int UnlockDrawTarget() {
   return 0;
 }
 
+// A display that changed under the game is set up again before the next present.
+static bool RestoreStep() {
+  uint32_t flags = display.flags;
+  SetupDisplay(flags, display.width, display.height, 16, display.bufferWidth,
+               display.bufferHeight, 0);
+  display.presenting = 0;
+  if (display.state == 0) {
+    display.flags = flags;
+    display.state = 100;
+  }
+  if (display.state != 101) return false;
+  display.state = 1;
+  return true;
+}
+
 int Present(int mode) {
   if (display.state == 0) return 1;
+  if (mode < 10 && display.state == 100 && (IsWindowed() || appFrame.active)) {
+    if (!RestoreStep()) return 1;
+  }
   display.presenting = 1;
   const uint16_t* view = backBuffer + display.viewY * kBufferWidth + display.viewX;
   bool vblank = mode > 0 && mode < 10;

@@ -1,0 +1,49 @@
+// A test fixture on the headless backend: fresh virtual time, fresh clock, input and frame state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "frame/app_frame.h"
+#include "platform/display.h"
+#include "platform/frame_clock.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/input.h"
+
+inline int IdleForTests() {
+  host::Get().clock->IdleYield();
+  return 0;
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start({}); }
+  void TearDown() override { StopAllTimers(); }
+
+  void Start(const headless::Environment& env) {
+    StopAllTimers();
+    b().Reset(env);
+    b().Install("", "");
+    for (auto& k : input.keyState) k = 0;
+    for (auto& k : input.keyEdge) k = 0;
+    input.lastChar = 0;
+    input.ready = 0;
+    input.keyboard = false;
+    input.deactivated = 0;
+    input.deviceChange = 0;
+    input.pollBusy = 0;
+    input.mouseButtons = 0;
+    input.leftButton = 0;
+    input.rightButton = 0;
+    input.middleButton = 0;
+    appFrame.active = 0;
+    appFrame.visible = 0;
+    appFrame.resumePending = 0;
+    appFrame.quitRequested = 0;
+    appFrame.pumping = 0;
+    display.state = 0;
+    display.flags = kDisplayWindowed;
+    display.viewX = display.viewY = 0;
+  }
+  static headless::Backend& b() { return headless::TheBackend(); }
+  static double NowMs() { return static_cast<double>(b().VirtualNow()) / 1e6; }
+};

@@ -1,0 +1,25 @@
+# Shared by play.sh and test.sh: installs the Debian packages the build needs when missing.
+# As root it runs apt-get; otherwise it prints the exact command and stops.
+RV_PACKAGES_BUILD="cmake g++ make pkg-config libsdl2-dev libgsm1-dev libpng-dev zlib1g-dev"
+RV_PACKAGES_TEST="googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool"
+
+rv_missing_packages() {
+  local missing=""
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  echo "$missing"
+}
+
+rv_install_packages() {
+  local missing
+  missing=$(rv_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing. Install them, then run this again:"
+    echo "  sudo apt-get update && sudo apt-get install -y$missing"
+    exit 1
+  fi
+  echo "Installing:$missing"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+}
