@@ -328,22 +328,21 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
         });
       }
     } else if (a == "text") {
-      std::string text = w[1];
-      at(0, [&b, keys, text] {
-        // Each character is a press and release inside one poll: both are buffered.
-        for (size_t i = 0; i < text.size();) {
-          size_t len = 1;
-          unsigned char c = static_cast<unsigned char>(text[i]);
-          if (c >= 0xF0) len = 4;
-          else if (c >= 0xE0) len = 3;
-          else if (c >= 0xC0) len = 2;
-          std::string ch = text.substr(i, len);
-          int usage = UsageForChar(text[i]);
-          KeyDownWith(b, *keys, usage, ch);
-          KeyUpWith(b, *keys, usage);
-          i += len;
-        }
-      });
+      // Each character is a tap of its own, 100 ms apart, so every poll sees one transition.
+      const std::string& text = w[1];
+      uint64_t delay = 0;
+      for (size_t i = 0; i < text.size(); delay += 2 * kTapLength) {
+        size_t len = 1;
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
+        std::string ch = text.substr(i, len);
+        int usage = UsageForChar(text[i]);
+        at(delay, [&b, keys, usage, ch] { KeyDownWith(b, *keys, usage, ch); });
+        at(delay + kTapLength, [&b, keys, usage] { KeyUpWith(b, *keys, usage); });
+        i += len;
+      }
     } else if (a == "window") {
       std::string what = w[1];
       at(0, [&b, what] { WindowEvent(b, what); });

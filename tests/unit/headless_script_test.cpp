@@ -1,0 +1,80 @@
+// Scenario scripts: what they parse into, what they refuse, and input arriving as scheduled.
+#include "headless_fixture.h"
+#include "platform/host/headless/script.h"
+
+namespace {
+
+using headless::ParseScenario;
+using headless::Scenario;
+
+TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
+  Scenario s = ParseScenario(
+      "set refresh 87 87 87; set desktop 1920x1080 # a comment\n"
+      "set wallclock 2001-05-17T10:05:00\n"
+      "answer retry\n"
+      "at 1.5s key LCTRL+Y\n"
+      "at 200f capture \"a b.png\"\n"
+      "at present 3 window close\n"
+      "expect exit 1\n"
+      "expect stdout \"OK. Bye!\"\n");
+  ASSERT_TRUE(s.errors.empty()) << s.errors[0];
+  EXPECT_EQ(s.env.refreshSequence, (std::vector<int>{87, 87, 87}));
+  EXPECT_EQ(s.env.desktop.width, 1920);
+  EXPECT_EQ(s.env.wallClockStart.minute, 5);
+  EXPECT_EQ(s.answers, (std::vector<int>{host::kIdRetry}));
+  ASSERT_EQ(s.items.size(), 3u);
+  EXPECT_EQ(s.items[0].time, 1500000000u);
+  EXPECT_FALSE(s.items[0].atPresent);
+  EXPECT_TRUE(s.items[1].atPresent);
+  EXPECT_EQ(s.items[1].time, 200u);
+  EXPECT_EQ(s.items[1].words[1], "a b.png");
+  EXPECT_EQ(s.items[2].time, 3u);
+  EXPECT_EQ(s.expect.exitCode, 1);
+  EXPECT_EQ(s.expect.stdoutContains[0], "OK. Bye!");
+}
+
+TEST(ScenarioScript, NamesEveryLineItCannotRead) {
+  const char* bad[] = {"at 5 key F5",         "at 5s key NOSUCHKEY", "at 5s dance",
+                       "set depth deep",      "expect colour blue",  "at 5s window explode",
+                       "at 5s click sideways", "answer maybe",        "at 5s mouse 3"};
+  for (const char* line : bad) {
+    Scenario s = ParseScenario(std::string("set seed 1\n") + line + "\n");
+    ASSERT_EQ(s.errors.size(), 1u) << line;
+    EXPECT_EQ(s.errors[0].rfind("line 2:", 0), 0u) << s.errors[0];
+  }
+}
+
+class ScenarioInputTest : public HeadlessTest {};
+
+TEST_F(ScenarioInputTest, TypedTextArrivesCharacterByCharacter) {
+  ASSERT_EQ(StartFrameClock(IdleForTests), 0);
+  ASSERT_EQ(InitInput(IdleForTests), 0);
+  ASSERT_EQ(CreateKeyboard(), 0);
+  SetInputActive(1);
+  Scenario s = ParseScenario("at 100ms text \"Hi 7\"\nat 1s key LCTRL+Y\n");
+  ASSERT_TRUE(s.errors.empty());
+  headless::ScheduleScenario(s, b(), "/tmp");
+  std::string typed;
+  for (int i = 0; i < 5; ++i) typed += static_cast<char>(WaitForChar());
+  EXPECT_EQ(typed, std::string("Hi 7\x19"));
+  ReleaseInput();
+}
+
+TEST_F(ScenarioInputTest, ClicksReachTheButtonWordsForMoreThanAFrame) {
+  Scenario s = ParseScenario("at 10ms mouse 100 200\nat 20ms click right\n");
+  headless::ScheduleScenario(s, b(), "/tmp");
+  b().Show();
+  std::vector<std::pair<double, int>> seen;
+  for (int i = 0; i < 100; ++i) {
+    host::WinMsg m;
+    while (b().NextEvent(m)) GameWindowProc(m);
+    seen.emplace_back(NowMs(), input.rightButton.Load());
+    b().AdvanceTo(b().VirtualNow() + headless::kMs);
+  }
+  EXPECT_EQ(input.mouseClientX, 100);
+  int heldMs = 0;
+  for (auto& [t, r] : seen) heldMs += r == 2;
+  EXPECT_EQ(heldMs, 60);
+}
+
+}  // namespace
