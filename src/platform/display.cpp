@@ -1,28 +1,169 @@
-// The display: set-up over the host video service and the present of the visible view.
+// The display over the host's video service: the device and mode tables, the desktop probe,
+// the mode walk, the present with its restore path, and debug text.
 #include "platform/display.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "draw/debug_font.h"
 #include "frame/app_frame.h"
 #include "platform/host/host.h"
 
 DisplayState display;
 uint16_t backBuffer[kBufferWidth * kBufferHeight];
 
+namespace {
+
+host::Video& Video() { return *host::Get().video; }
+
+// At most 127 characters are kept.
+void CopyName(char (&dst)[128], const char (&src)[128]) {
+  size_t n = strnlen(src, 127);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
+void ListDevices() {
+  host::DeviceDesc found[kMaxDisplayDevices];
+  int n = Video().EnumerateDevices(found, kMaxDisplayDevices);
+  for (int i = 0; i < n && display.deviceCount < kMaxDisplayDevices; ++i) {
+    DisplayDevice& d = display.devices[display.deviceCount];
+    d = DisplayDevice{};
+    CopyName(d.driverName, found[i].driverName);
+    CopyName(d.driverDescription, found[i].description);
+    host::ModeDesc modes[kMaxDisplayModes * 2];
+    int count = Video().EnumerateModes(i, modes, kMaxDisplayModes * 2);
+    for (int m = 0; m < count && d.modeCount < kMaxDisplayModes; ++m) {
+      if (modes[m].bitsPerPixel <= 8) continue;
+      d.modes[d.modeCount++] = {modes[m].width,   modes[m].height,    modes[m].bitsPerPixel,
+                                modes[m].refreshRate, modes[m].redMask, modes[m].greenMask,
+                                modes[m].blueMask};
+    }
+    if (display.deviceCount == 0) ProbePixelFormat(0xFFFFFF);
+    ++display.deviceCount;
+  }
+}
+
+// The first mode of the request's size and depth, preferring 5-6-5 in full screen.
+const DisplayModeInfo* FindMode(const DisplayDevice& dev, bool windowed, int width, int height,
+                                int bits) {
+  const DisplayModeInfo* remembered555 = nullptr;
+  for (int i = 0; i < dev.modeCount; ++i) {
+    const DisplayModeInfo& m = dev.modes[i];
+    if (m.width != width || m.height != height || m.bitsPerPixel != bits) continue;
+    if (windowed) {
+      if (display.desktopDepth == 15) display.use555 = 1;
+      return &m;
+    }
+    if (bits != 16) return &m;
+    if (m.redMask == 0xF800 && m.greenMask == 0x07E0 && m.blueMask == 0x001F) {
+      display.use555 = 0;
+      return &m;
+    }
+    if (m.redMask == 0x7C00 && m.greenMask == 0x03E0 && m.blueMask == 0x001F) {
+      if (!remembered555) remembered555 = &m;
+      display.use555 = 1;
+      continue;
+    }
+    return &m;
+  }
+  return remembered555;
+}
+
+void ForgetSetup() {
+  display.width = display.height = display.bitsPerPixel = 0;
+  display.bufferWidth = display.bufferHeight = display.deviceIndex = 0;
+  display.viewX = display.viewY = 0;
+  display.state = 0;
+  Video().Release();
+}
+
+// A display that changed under the game is set up again; false when it could not be.
+bool RestoreStep() {
+  DisplayState saved;
+  saved.flags = display.flags;
+  saved.width = display.width;
+  saved.height = display.height;
+  saved.bitsPerPixel = display.bitsPerPixel;
+  saved.bufferWidth = display.bufferWidth;
+  saved.bufferHeight = display.bufferHeight;
+  saved.deviceIndex = display.deviceIndex;
+  SetupDisplay(display.flags, display.width, display.height, 16, display.bufferWidth,
+               display.bufferHeight, 0);
+  display.presenting = 0;
+  if (display.state == 0) {
+    display.flags = saved.flags;
+    display.width = saved.width;
+    display.height = saved.height;
+    display.bitsPerPixel = saved.bitsPerPixel;
+    display.bufferWidth = saved.bufferWidth;
+    display.bufferHeight = saved.bufferHeight;
+    display.deviceIndex = saved.deviceIndex;
+    display.state = 100;
+  }
+  if (display.state != 101) return false;
+  display.state = 1;
+  return true;
+}
+
+int EndPresent(int result) {
+  display.presenting = 0;
+  return result;
+}
+
+}  // namespace
+
 int InitDisplay(void (*onReady)()) {
   display.onReady = onReady;
-  display.created = 1;
+  display.deviceCount = 0;
+  ListDevices();
+  if (display.deviceCount == 0) return -1;
+  AfterPresentHook = NoPresentHook;
   return 0;
 }
 
+int64_t ProbePixelFormat(int64_t /*colour*/) {
+  display.desktopDepth = 16;
+  int64_t value = Video().ProbeWhite();
+  if (value < 0) return -1;
+  if (value == 0xFFFFFF) display.desktopDepth = 24;
+  if (value == 0x7FFF) display.desktopDepth = 15;
+  if (value == 0xFF) display.desktopDepth = 8;
+  return value;
+}
+
 int SetupDisplay(uint32_t flags, int width, int height, int bitsPerPixel, int bufferWidth,
-                 int bufferHeight, int /*deviceIndex*/) {
-  if (width != 640 || height != 480 || bitsPerPixel != 16 || bufferWidth != kBufferWidth ||
-      bufferHeight != kBufferHeight)
+                 int bufferHeight, int deviceIndex) {
+  display.use555 = 0;
+  host::DesktopInfo desk = host::Get().window->Desktop();
+  if (!(flags & (kDisplayWindowed | kDisplayFullScreen)) || bitsPerPixel == 8) return -2;
+  if ((flags & kDisplayWindowed) &&
+      (display.desktopDepth != bitsPerPixel || desk.width <= width || desk.height <= height))
+    flags = kDisplayFullScreen;
+  if (deviceIndex < 0 || deviceIndex >= display.deviceCount) return -2;
+  if (!FindMode(display.devices[deviceIndex], flags & kDisplayWindowed, width, height,
+                bitsPerPixel))
     return -2;
+  if (display.state != 0) {
+    Video().Release();
+  } else {
+    display.width = width;
+    display.height = height;
+    display.bitsPerPixel = bitsPerPixel;
+    display.bufferWidth = bufferWidth < kBufferWidth ? bufferWidth : kBufferWidth;
+    display.bufferHeight = bufferHeight < kBufferHeight ? bufferHeight : kBufferHeight;
+    display.deviceIndex = deviceIndex;
+    display.viewX = display.viewY = 0;
+  }
   display.flags = flags;
-  if (!host::Get().video->Setup(flags & kDisplayWindowed, display.use555)) return -1;
-  display.viewX = display.viewY = 0;
+  if (!Video().Setup(flags & kDisplayWindowed, display.use555)) {
+    ForgetSetup();
+    return -1;
+  }
   display.state = display.state + 1;
-  LockDrawTarget();
+  display.created = 1;
+  std::memset(backBuffer, 0, sizeof backBuffer);
   Present(20);
   if (display.onReady) display.onReady();
   return 0;
@@ -41,41 +182,65 @@ int UnlockDrawTarget() {
   return 0;
 }
 
-// A display that changed under the game is set up again before the next present.
-static bool RestoreStep() {
-  uint32_t flags = display.flags;
-  SetupDisplay(flags, display.width, display.height, 16, display.bufferWidth,
-               display.bufferHeight, 0);
-  display.presenting = 0;
-  if (display.state == 0) {
-    display.flags = flags;
-    display.state = 100;
-  }
-  if (display.state != 101) return false;
-  display.state = 1;
-  return true;
-}
+// The primary surface needs no lock here: the refresh measurement asks the host directly.
+void LockPrimary() {}
+void UnlockPrimary() {}
 
 int Present(int mode) {
-  if (display.state == 0) return 1;
-  if (mode < 10 && display.state == 100 && (IsWindowed() || appFrame.active)) {
-    if (!RestoreStep()) return 1;
-  }
   display.presenting = 1;
-  const uint16_t* view = backBuffer + display.viewY * kBufferWidth + display.viewX;
-  bool vblank = mode > 0 && mode < 10;
-  host::PresentResult r = host::Get().video->Present(view, kBufferWidth, vblank);
-  display.presenting = 0;
-  if (r != host::PresentResult::Ok) return 1;
-  if (mode < 10 && AfterPresentHook) AfterPresentHook();
-  return 0;
+  if (display.state == 0) return EndPresent(0);
+  if (display.viewX >= 0 && display.viewY >= 0 &&
+      display.viewX + display.width <= display.bufferWidth &&
+      display.viewY + display.height <= display.bufferHeight)
+    display.sourceRect = {display.viewX, display.viewY, display.viewX + display.width,
+                          display.viewY + display.height};
+  if (mode < 10 && display.state == 100 && (IsWindowed() || appFrame.active)) {
+    if (!RestoreStep()) return EndPresent(1);
+    display.presenting = 1;
+  }
+  UnlockDrawTarget();
+  const uint16_t* view =
+      backBuffer + display.sourceRect.top * kBufferWidth + display.sourceRect.left;
+  host::PresentResult r = Video().Present(view, kBufferWidth, mode > 0 && mode < 10);
+  if (r == host::PresentResult::NotActive || r == host::PresentResult::WrongMode ||
+      r == host::PresentResult::Failed) {
+    if (r == host::PresentResult::WrongMode) display.state = 100;
+    LockDrawTarget();
+    host::Get().clock->SleepMs(10);
+    return EndPresent(1);
+  }
+  int result;
+  if (r == host::PresentResult::SurfaceLost) {
+    Video().Restore();
+    result = LockDrawTarget();
+    if (result == 0 && display.onReady) display.onReady();
+  } else {
+    result = LockDrawTarget();
+  }
+  if (result == 0 && mode < 10 && AfterPresentHook) AfterPresentHook();
+  return EndPresent(result);
 }
 
-uint64_t MeasureVBlankTicks() { return host::Get().video->MeasureVBlankTicks(); }
+uint64_t MeasureVBlankTicks() { return Video().MeasureVBlankTicks(); }
+
+void DrawDebugText(int x, int y, const char* format, ...) {
+  x += display.viewX;
+  y += display.viewY;
+  if (!display.created) return;
+  char text[260];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  UnlockDrawTarget();
+  int length = static_cast<int>(std::strlen(text));
+  DrawDebugGlyphs(backBuffer, kBufferWidth, kBufferHeight, x, y, text, length);
+  LockDrawTarget();
+}
 
 void ReleaseDisplay() {
   if (!display.created) return;
-  host::Get().video->Release();
+  Video().Release();
   display.created = 0;
   display.state = 0;
 }

@@ -97,20 +97,28 @@ class Window {
 // Video: puts the visible 640x480 part of the 16-bit back buffer on screen.
 constexpr int kViewWidth = 640, kViewHeight = 480;
 
+struct DeviceDesc {
+  char driverName[128] = {};
+  char description[128] = {};
+};
 struct ModeDesc {
-  int width = 0, height = 0, bitsPerPixel = 0;
-  bool is555 = false;
+  int width = 0, height = 0, bitsPerPixel = 0, refreshRate = 0;
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 };
 enum class PresentResult { Ok, NotActive, WrongMode, SurfaceLost, Failed };
 
 class Video {
  public:
   virtual ~Video() = default;
-  virtual int EnumerateModes(ModeDesc* out, int max) = 0;
+  virtual int EnumerateDevices(DeviceDesc* out, int max) = 0;
+  virtual int EnumerateModes(int device, ModeDesc* out, int max) = 0;
+  // The value white reads back as from the desktop's pixel memory (0xFFFF on 5-6-5, 0x7FFF on
+  // 5-5-5, 0xFFFFFF on 24 or 32 bits, 0xFF on 8), or -1 when there is no desktop to probe.
+  virtual int64_t ProbeWhite() = 0;
   virtual bool Setup(bool windowed, bool use555) = 0;
   // pixels: top-left of the 640x480 view, pitchPixels apart; 5-6-5, or 5-5-5 when set up so.
   virtual PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) = 0;
-  virtual bool Restore() = 0;
+  virtual bool Restore() = 0;  // after SurfaceLost
   virtual void Release() = 0;
   virtual uint64_t MeasureVBlankTicks() = 0;  // one refresh period, in clock nanoseconds
 };

@@ -14,6 +14,8 @@ bool FileReadable(const std::string& gamePath);
 // The names in a folder that match a wildcard ('*', '?', "*.*" = every name), ignoring case,
 // sorted by their upper-case form.
 std::vector<std::string> ListWildcard(const std::string& gamePattern);
+// Creates a file-system folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string& path);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 }  // namespace host

@@ -10,7 +10,7 @@
 
 #include "platform/host/common/mouse.h"
 #include "platform/host/common/process_lock.h"
-#include "platform/host/headless/png_writer.h"
+#include "platform/host/common/png_writer.h"
 
 namespace headless {
 
@@ -47,6 +47,10 @@ void Backend::Reset(const Environment& env) {
   screen_.assign(host::kViewWidth * host::kViewHeight * 3, 0);
   stdout_.clear();
   refreshIndex_ = 0;
+  presentFaults_.clear();
+  setupFailures_ = 0;
+  setupCount_ = 0;
+  restoreCount_ = 0;
   windowed_ = true;
   use555_ = false;
   shown_ = false;
@@ -277,16 +281,46 @@ void Backend::KeyUp(int usage) {
 // ---------------------------------------------------------------------------------------------
 // Video
 
-int Backend::EnumerateModes(host::ModeDesc* out, int max) {
-  static const host::ModeDesc kModes[] = {{640, 480, 16, false}, {800, 600, 16, false},
-                                          {1024, 768, 16, false}, {640, 480, 32, false}};
+std::vector<host::ModeDesc> DefaultModes() {
+  return {{640, 480, 16, 60, 0xF800, 0x07E0, 0x001F},
+          {800, 600, 16, 60, 0xF800, 0x07E0, 0x001F},
+          {640, 480, 32, 60, 0xFF0000, 0x00FF00, 0x0000FF}};
+}
+
+int Backend::EnumerateDevices(host::DeviceDesc* out, int max) {
   int n = 0;
-  for (const host::ModeDesc& m : kModes)
+  for (; n < env_.displayDevices && n < max; ++n) {
+    out[n] = host::DeviceDesc{};
+    std::snprintf(out[n].driverName, sizeof out[n].driverName, "headless");
+    std::snprintf(out[n].description, sizeof out[n].description, "Headless display %d", n);
+  }
+  return n;
+}
+
+int Backend::EnumerateModes(int device, host::ModeDesc* out, int max) {
+  if (device < 0 || device >= env_.displayDevices) return 0;
+  int n = 0;
+  for (const host::ModeDesc& m : env_.modes)
     if (n < max) out[n++] = m;
   return n;
 }
 
+int64_t Backend::ProbeWhite() {
+  switch (env_.desktop.depth) {
+    case 8: return 0xFF;
+    case 15: return 0x7FFF;
+    case 16: return 0xFFFF;
+    case 24: case 32: return 0xFFFFFF;
+  }
+  return -1;
+}
+
 bool Backend::Setup(bool windowed, bool use555) {
+  ++setupCount_;
+  if (setupFailures_ > 0) {
+    --setupFailures_;
+    return false;
+  }
   windowed_ = windowed;
   use555_ = use555;
   return true;
@@ -294,31 +328,12 @@ bool Backend::Setup(bool windowed, bool use555) {
 
 host::PresentResult Backend::Present(const uint16_t* pixels, int pitchPixels, bool) {
   Tick();
-  uint8_t* out = screen_.data();
-  for (int y = 0; y < host::kViewHeight; ++y) {
-    const uint16_t* row = pixels + y * pitchPixels;
-    for (int x = 0; x < host::kViewWidth; ++x) {
-      uint16_t c = row[x];
-      uint8_t r, g, b;
-      if (use555_) {
-        r = static_cast<uint8_t>((c >> 10) & 31);
-        g = static_cast<uint8_t>((c >> 5) & 31);
-        b = static_cast<uint8_t>(c & 31);
-        r = static_cast<uint8_t>(r << 3 | r >> 2);
-        g = static_cast<uint8_t>(g << 3 | g >> 2);
-      } else {
-        r = static_cast<uint8_t>((c >> 11) & 31);
-        g = static_cast<uint8_t>((c >> 5) & 63);
-        b = static_cast<uint8_t>(c & 31);
-        r = static_cast<uint8_t>(r << 3 | r >> 2);
-        g = static_cast<uint8_t>(g << 2 | g >> 4);
-      }
-      b = static_cast<uint8_t>(b << 3 | b >> 2);
-      *out++ = r;
-      *out++ = g;
-      *out++ = b;
-    }
+  if (!presentFaults_.empty()) {
+    host::PresentResult r = presentFaults_.front();
+    presentFaults_.pop_front();
+    return r;
   }
+  host::ViewToRgb(pixels, pitchPixels, use555_, screen_.data());
   PresentRecord rec;
   rec.number = static_cast<uint32_t>(presents_.size() + 1);
   rec.time = now_;
@@ -336,7 +351,7 @@ uint64_t Backend::MeasureVBlankTicks() {
 }
 
 bool Backend::CapturePng(const std::string& path) const {
-  return WritePngRgb(path, screen_.data(), host::kViewWidth, host::kViewHeight);
+  return host::WritePngRgb(path, screen_.data(), host::kViewWidth, host::kViewHeight);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,11 +16,16 @@ namespace headless {
 
 constexpr uint64_t kMs = 1000000ull;  // nanoseconds in a millisecond
 
+// 640x480 and 800x600 in 5-6-5, and 640x480 in 32 bits.
+std::vector<host::ModeDesc> DefaultModes();
+
 struct Environment {
   host::DesktopInfo desktop;
   std::vector<int> refreshSequence;  // Hz reported by successive refresh measurements
   bool soundAvailable = true;
   bool keyboardAvailable = true;
+  int displayDevices = 1;
+  std::vector<host::ModeDesc> modes = DefaultModes();  // the display device's mode list
   host::WallTime wallClockStart{2001, 5, 17, 10, 0, 0, 0};
   uint32_t seed = 1;
   uint64_t timeLimit = 600000 * kMs;  // virtual time after which the run is abandoned
@@ -61,6 +66,11 @@ class Backend final : public host::Clock,
   void QueueAnswer(int id) { answers_.push_back(id); }
   void SetCursorInClient(bool in) { cursorInClient_ = in; }
   void InjectInputLost() { keys_.InjectInputLost(); }
+  // The next presents answer these results instead of Ok; the next set-ups fail.
+  void InjectPresentResult(host::PresentResult r) { presentFaults_.push_back(r); }
+  void FailNextSetups(int count) { setupFailures_ = count; }
+  int SetupCount() const { return setupCount_; }
+  int RestoreCount() const { return restoreCount_; }
   bool CapturePng(const std::string& path) const;
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<std::string>& DialogTranscript() const { return transcript_; }
@@ -89,10 +99,15 @@ class Backend final : public host::Clock,
   void PostSetCursor() override { messages_.push_back({host::Msg::SetCursor, 0, 0, 0}); }
   host::DesktopInfo Desktop() override { return env_.desktop; }
   // --- host::Video ---
-  int EnumerateModes(host::ModeDesc* out, int max) override;
+  int EnumerateDevices(host::DeviceDesc* out, int max) override;
+  int EnumerateModes(int device, host::ModeDesc* out, int max) override;
+  int64_t ProbeWhite() override;
   bool Setup(bool windowed, bool use555) override;
   host::PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) override;
-  bool Restore() override { return true; }
+  bool Restore() override {
+    ++restoreCount_;
+    return true;
+  }
   void Release() override {}
   uint64_t MeasureVBlankTicks() override;
   // --- host::Keyboard ---
@@ -146,6 +161,10 @@ class Backend final : public host::Clock,
   std::vector<uint8_t> screen_;  // the last presented picture, RGB888
   std::string stdout_;
   size_t refreshIndex_ = 0;
+  std::deque<host::PresentResult> presentFaults_;
+  int setupFailures_ = 0;
+  int setupCount_ = 0;
+  int restoreCount_ = 0;
   bool windowed_ = true;
   bool use555_ = false;
   bool shown_ = false;

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "platform/host/common/codepage.h"
 #include "platform/host/common/mouse.h"
+#include "platform/host/common/paths.h"
+#include "platform/host/common/png_writer.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/host/common/registry_file.h"
 
@@ -167,6 +170,8 @@ void SdlHost::Translate(const SDL_Event& e) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+      surfaceLost_ = true;
+      break;
     case SDL_DISPLAYEVENT:
       queue_.push_back({Msg::DisplayChange, 0, 0, 0});
       break;
@@ -220,6 +225,10 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& k) {
     queue_.push_back({host::Msg::Destroy, 0, 0, 0});
     return;
   }
+  if (usage == SDL_SCANCODE_F12) {  // the screenshot key, and nothing else
+    if (k.type == SDL_KEYDOWN) SaveScreenshot();
+    return;
+  }
   uint8_t code = host::PcCodeForUsage(usage);
   if (!code) return;
   if (k.type == SDL_KEYUP) {
@@ -256,43 +265,108 @@ host::DesktopInfo SdlHost::Desktop() {
     d.height = mode.h;
     d.refreshHz = mode.refresh_rate;
   }
-  // The presenter converts to any real depth, so the desktop counts as 16 bits deep.
+  // The presenter converts to any real depth, so the desktop counts as 16 bits deep unless
+  // RV_DESKTOP_DEPTH names another depth or "real".
   std::string depth = host::Env("RV_DESKTOP_DEPTH");
-  d.depth = depth.empty() ? 16 : std::atoi(depth.c_str());
+  if (depth == "real")
+    d.depth = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? SDL_BITSPERPIXEL(mode.format) : 24;
+  else
+    d.depth = depth.empty() ? 16 : std::atoi(depth.c_str());
   return d;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Video
 
-int SdlHost::EnumerateModes(host::ModeDesc* out, int max) {
-  if (max < 1) return 0;
-  out[0] = {host::kViewWidth, host::kViewHeight, 16, false};
+int SdlHost::EnumerateDevices(host::DeviceDesc* out, int max) {
+  if (max < 1 || !window_) return 0;
+  out[0] = host::DeviceDesc{};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_strlcpy(out[0].driverName, driver ? driver : "sdl", sizeof out[0].driverName);
+  SDL_strlcpy(out[0].description, "SDL display", sizeof out[0].description);
   return 1;
+}
+
+// The presenter scales and converts, so one 640x480 mode in each 16-bit layout is all there is.
+int SdlHost::EnumerateModes(int device, host::ModeDesc* out, int max) {
+  if (device != 0 || max < 1) return 0;
+  SDL_DisplayMode mode{};
+  int hz = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+  out[0] = {host::kViewWidth, host::kViewHeight, 16, hz, 0xF800, 0x07E0, 0x001F};
+  if (max < 2) return 1;
+  out[1] = {host::kViewWidth, host::kViewHeight, 16, hz, 0x7C00, 0x03E0, 0x001F};
+  return 2;
+}
+
+int64_t SdlHost::ProbeWhite() {
+  switch (Desktop().depth) {
+    case 8: return 0xFF;
+    case 15: return 0x7FFF;
+    case 16: return 0xFFFF;
+    case 24: case 32: return 0xFFFFFF;
+  }
+  return -1;
+}
+
+bool SdlHost::CreateTexture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, use555_ ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+                               SDL_TEXTUREACCESS_STREAMING, host::kViewWidth, host::kViewHeight);
+  return texture_ != nullptr;
 }
 
 bool SdlHost::Setup(bool windowed, bool use555) {
   if (!renderer_) return false;
   use555_ = use555;
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, use555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-                               SDL_TEXTUREACCESS_STREAMING, host::kViewWidth, host::kViewHeight);
-  if (!texture_) return false;
+  if (!CreateTexture()) return false;
   fullScreen_ = !windowed;
   if (fullScreen_) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
   SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  surfaceLost_ = false;
   return true;
 }
 
 host::PresentResult SdlHost::Present(const uint16_t* pixels, int pitchPixels, bool) {
   if (!texture_) return host::PresentResult::Failed;
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 2) != 0)
+  lastView_ = pixels;
+  lastPitch_ = pitchPixels;
+  // A full-screen game in the background draws nothing, as an exclusive display would.
+  if (fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
+    return host::PresentResult::NotActive;
+  if (surfaceLost_ || SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 2) != 0) {
+    surfaceLost_ = true;
     return host::PresentResult::SurfaceLost;
+  }
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   return host::PresentResult::Ok;
+}
+
+bool SdlHost::Restore() {
+  surfaceLost_ = !CreateTexture();
+  return !surfaceLost_;
+}
+
+// F12: the picture last shown, as a PNG in the pictures folder.
+void SdlHost::SaveScreenshot() {
+  if (!lastView_) return;
+  std::vector<uint8_t> rgb(host::kViewWidth * host::kViewHeight * 3);
+  host::ViewToRgb(lastView_, lastPitch_, use555_, rgb.data());
+  std::string folder = host::Env("XDG_PICTURES_DIR");
+  if (folder.empty()) folder = host::Env("HOME") + "/Pictures";
+  folder += "/Rook Vantell";
+  host::WallTime t = LocalTime();
+  char name[64];
+  std::snprintf(name, sizeof name, "/Rook Vantell %04d-%02d-%02d %02d-%02d-%02d.png", t.year,
+                t.month, t.day, t.hour, t.minute, t.second);
+  std::string path = folder + name;
+  if (host::MakeFolders(folder) && host::WritePngRgb(path, rgb.data(), host::kViewWidth,
+                                                      host::kViewHeight))
+    WriteStdout("Screenshot saved to " + path + "\n");
+  else
+    WriteStdout("Screenshot could not be saved to " + path + "\n");
 }
 
 void SdlHost::Release() {

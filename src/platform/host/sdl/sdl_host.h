@@ -38,10 +38,12 @@ class SdlHost final : public host::Clock,
   void PostSetCursor() override;
   host::DesktopInfo Desktop() override;
   // --- host::Video ---
-  int EnumerateModes(host::ModeDesc* out, int max) override;
+  int EnumerateDevices(host::DeviceDesc* out, int max) override;
+  int EnumerateModes(int device, host::ModeDesc* out, int max) override;
+  int64_t ProbeWhite() override;
   bool Setup(bool windowed, bool use555) override;
   host::PresentResult Present(const uint16_t* pixels, int pitchPixels, bool waitVBlank) override;
-  bool Restore() override { return true; }
+  bool Restore() override;
   void Release() override;
   uint64_t MeasureVBlankTicks() override;
   // --- host::Keyboard ---
@@ -67,6 +69,8 @@ class SdlHost final : public host::Clock,
   void TranslateWindowEvent(const SDL_WindowEvent& w);
   void TranslateKey(const SDL_KeyboardEvent& k);
   void ToggleFullScreen();
+  bool CreateTexture();
+  void SaveScreenshot();
   int ChooseScale();
 
   ThreadTimers timers_;
@@ -82,6 +86,9 @@ class SdlHost final : public host::Clock,
   bool fullScreen_ = false;
   bool use555_ = false;
   bool lastKeyWasRepeat_ = false;
+  bool surfaceLost_ = false;
+  const uint16_t* lastView_ = nullptr;  // the view of the last present, for screenshots
+  int lastPitch_ = 0;
   int idlePasses_ = 0;
   int scale_ = 0;
 };

@@ -1,11 +1,24 @@
 // PNG output through libpng.
-#include "platform/host/headless/png_writer.h"
+#include "platform/host/common/png_writer.h"
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstdio>
 
-namespace headless {
+namespace host {
+
+void ViewToRgb(const uint16_t* pixels, int pitchPixels, bool is555, uint8_t* out) {
+  for (int y = 0; y < 480; ++y) {
+    const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitchPixels;
+    for (int x = 0; x < 640; ++x) {
+      Rgb888 p = is555 ? Rgb555(row[x]) : Rgb565(row[x]);
+      *out++ = p.r;
+      *out++ = p.g;
+      *out++ = p.b;
+    }
+  }
+}
 
 bool WritePngRgb(const std::string& path, const uint8_t* rgb, int width, int height) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -28,4 +41,4 @@ bool WritePngRgb(const std::string& path, const uint8_t* rgb, int width, int hei
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace headless
+}  // namespace host
