@@ -15,7 +15,9 @@ uint16_t backBuffer[kBufferWidth * kBufferHeight];
 
 namespace {
 
-host::Video& Video() { return *host::Get().video; }
+host::Video& Video() {
+  return *host::Get().video;
+}
 
 // At most 127 characters are kept.
 void CopyName(char (&dst)[128], const char (&src)[128]) {
@@ -36,7 +38,7 @@ void ListDevices() {
     int count = Video().EnumerateModes(i, modes, kMaxDisplayModes * 2);
     for (int m = 0; m < count && d.modeCount < kMaxDisplayModes; ++m) {
       if (modes[m].bitsPerPixel <= 8) continue;
-      d.modes[d.modeCount++] = {modes[m].width,   modes[m].height,    modes[m].bitsPerPixel,
+      d.modes[d.modeCount++] = {modes[m].width,       modes[m].height,  modes[m].bitsPerPixel,
                                 modes[m].refreshRate, modes[m].redMask, modes[m].greenMask,
                                 modes[m].blueMask};
     }
@@ -137,9 +139,10 @@ int SetupDisplay(uint32_t flags, int width, int height, int bitsPerPixel, int bu
                  int bufferHeight, int deviceIndex) {
   display.use555 = 0;
   host::DesktopInfo desk = host::Get().window->Desktop();
+  int deskBits = desk.depth == 15 ? 16 : desk.depth;  // a 5-5-5 desktop counts 16 bits a pixel
   if (!(flags & (kDisplayWindowed | kDisplayFullScreen)) || bitsPerPixel == 8) return -2;
   if ((flags & kDisplayWindowed) &&
-      (display.desktopDepth != bitsPerPixel || desk.width <= width || desk.height <= height))
+      (deskBits != bitsPerPixel || desk.width <= width || desk.height <= height))
     flags = kDisplayFullScreen;
   if (deviceIndex < 0 || deviceIndex >= display.deviceCount) return -2;
   if (!FindMode(display.devices[deviceIndex], flags & kDisplayWindowed, width, height,
@@ -221,7 +224,9 @@ int Present(int mode) {
   return EndPresent(result);
 }
 
-uint64_t MeasureVBlankTicks() { return Video().MeasureVBlankTicks(); }
+uint64_t MeasureVBlankTicks() {
+  return Video().MeasureVBlankTicks();
+}
 
 void DrawDebugText(int x, int y, const char* format, ...) {
   x += display.viewX;

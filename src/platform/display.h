@@ -61,7 +61,9 @@ uint64_t MeasureVBlankTicks();
 void DrawDebugText(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void ReleaseDisplay();
 int64_t ProbePixelFormat(int64_t colour);
-inline bool IsWindowed() { return display.flags & kDisplayWindowed; }
+inline bool IsWindowed() {
+  return display.flags & kDisplayWindowed;
+}
 
 // 5-6-5 to 5-5-5: red and the upper five green bits kept, the lowest green bit dropped.
 constexpr uint16_t To565to555(uint16_t c) {

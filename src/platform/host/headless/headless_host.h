@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/common/keymap.h"
+#include "platform/host/common/png_writer.h"
 #include "platform/host/host.h"
 
 namespace headless {
@@ -72,6 +73,10 @@ class Backend final : public host::Clock,
   int SetupCount() const { return setupCount_; }
   int RestoreCount() const { return restoreCount_; }
   bool CapturePng(const std::string& path) const;
+  host::Rgb888 ScreenPixel(int x, int y) const {
+    const uint8_t* p = &screen_[(static_cast<size_t>(y) * host::kViewWidth + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<std::string>& DialogTranscript() const { return transcript_; }
   const std::string& StdoutText() const { return stdout_; }

@@ -1,0 +1,652 @@
+// The pixel blitters. Rectangles are cut to their source and target first; the inner loops are
+// plain runs over 16-bit pixels that the compiler can vectorise.
+#include "draw/blitters.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "platform/display.h"
+
+// --- Pictures --------------------------------------------------------------------------------
+
+Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
+  size_t bytes = sizeof(Picture16) + size_t{width} * height * 2;
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  Picture16Ptr p(new (block) Picture16);
+  p->width = width;
+  p->height = height;
+  return p;
+}
+
+Picture8Ptr NewPicture8(uint16_t width, uint16_t height) {
+  size_t bytes = sizeof(Picture8) + size_t{width} * height;
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  Picture8Ptr p(new (block) Picture8);
+  p->width = width;
+  p->height = height;
+  return p;
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+namespace {
+
+// v * (32 - level) / 32 to the nearest integer, ties down.
+constexpr int ShadeValue(int v, int level) {
+  return (v * (32 - level) + 15) / 32;
+}
+
+// d * level / 32 to the nearest integer, ties to the even one.
+constexpr int BlendValue(int d, int level) {
+  int n = d * level;
+  int q = n >= 0 ? n / 32 : -((-n) / 32);  // truncated
+  int r = n - q * 32;                      // same sign as n
+  int twice = 2 * (r < 0 ? -r : r);
+  if (twice > 32 || (twice == 32 && (q & 1))) q += n >= 0 ? 1 : -1;
+  return q;
+}
+
+constexpr std::array<ShadeLevel, kLevels> MakeShadeTable() {
+  std::array<ShadeLevel, kLevels> t{};
+  for (int level = 0; level < kLevels; ++level) {
+    for (int v = 0; v < 32; ++v) {
+      t[level].red[v] = static_cast<uint16_t>(ShadeValue(v, level) << 11);
+      int blue = ShadeValue(v, level);
+      t[level].blue[v] = static_cast<uint16_t>(blue == 0 ? 1 : blue);
+    }
+    for (int v = 0; v < 64; ++v)
+      t[level].green[v] = static_cast<uint16_t>(ShadeValue(v, level) << 5);
+  }
+  return t;
+}
+
+constexpr std::array<BlendLevel, kLevels> MakeBlendTable() {
+  std::array<BlendLevel, kLevels> t{};
+  for (int level = 0; level < kLevels; ++level) {
+    for (int d = -31; d <= 31; ++d) {
+      t[level].red[d + 31] = BlendValue(d, level) * 2048;
+      t[level].blue[d + 31] = BlendValue(d, level);
+    }
+    for (int d = -63; d <= 63; ++d) t[level].green[d + 63] = BlendValue(d, level) * 32;
+  }
+  return t;
+}
+
+int ClampLevel(int level) {
+  return level < 0 ? 0 : (level > 32 ? 32 : level);
+}
+
+}  // namespace
+
+constexpr std::array<ShadeLevel, kLevels> ShadeTable = MakeShadeTable();
+constexpr std::array<BlendLevel, kLevels> BlendTable = MakeBlendTable();
+namespace {
+const auto& kShade = ShadeTable;
+const auto& kBlend = BlendTable;
+}  // namespace
+
+uint16_t ShadeColour(uint16_t c, int level) {
+  const ShadeLevel& s = kShade[ClampLevel(level)];
+  return s.blue[c & 31] | s.green[(c >> 5) & 63] | s.red[c >> 11];
+}
+
+uint16_t BlendColour(uint16_t s, uint16_t t, int level) {
+  const BlendLevel& b = kBlend[ClampLevel(level)];
+  int dr = (s >> 11) - (t >> 11);
+  int dg = ((s >> 5) & 63) - ((t >> 5) & 63);
+  int db = (s & 31) - (t & 31);
+  return static_cast<uint16_t>(t + b.red[dr + 31] + b.green[dg + 63] + b.blue[db + 31]);
+}
+
+// --- Clipping --------------------------------------------------------------------------------
+
+namespace {
+
+// A rectangle between a source and a target, cut to both.
+struct Span {
+  int sx, sy, tx, ty, w, h;
+};
+
+bool ClipPair(int sx, int sy, int w, int h, const PixelArea& src, int tx, int ty,
+              const PixelArea& dst, Span& out) {
+  if (w <= 0 || h <= 0 || !src.pixels || !dst.pixels) return false;
+  sx = std::max(sx, 0);
+  sy = std::max(sy, 0);
+  tx = std::max(tx, 0);
+  ty = std::max(ty, 0);
+  w = std::min({w, src.rowWidth - sx, dst.rowWidth - tx});
+  h = std::min({h, src.rows - sy, dst.rows - ty});
+  out = {sx, sy, tx, ty, w, h};
+  return w > 0 && h > 0;
+}
+
+bool ClipOne(int& x, int& y, int& w, int& h, const PixelArea& area) {
+  if (w <= 0 || h <= 0 || !area.pixels) return false;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  w = std::min(w, area.rowWidth - x);
+  h = std::min(h, area.rows - y);
+  return w > 0 && h > 0;
+}
+
+PixelArea BackBufferArea() {
+  return {display.drawPixels, display.drawPitch, kBufferHeight};
+}
+
+PixelArea AreaOf8(const Picture8* p) {
+  // The pixel bytes are read through their own pointer; only the extent matters here.
+  return {reinterpret_cast<uint16_t*>(const_cast<uint8_t*>(p->Pixels())), p->width, p->height};
+}
+
+uint16_t* Row(const PixelArea& a, int x, int y) {
+  return a.pixels + static_cast<ptrdiff_t>(y) * a.rowWidth + x;
+}
+
+// Rows written into the back buffer pass through the 5-5-5 conversion when the display uses it.
+void WriteBackRow(uint16_t* dst, const uint16_t* src, int n) {
+  if (display.use555)
+    ConvertRow565To555(src, dst, n);
+  else
+    std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+}
+
+void WriteBackRowKeyed(uint16_t* dst, const uint16_t* src, int n) {
+  if (display.use555) {
+    for (int i = 0; i < n; ++i)
+      if (src[i]) dst[i] = To565to555(src[i]);
+  } else {
+    for (int i = 0; i < n; ++i) dst[i] = src[i] ? src[i] : dst[i];
+  }
+}
+
+// The walk of a scaled, possibly mirrored draw of an 8-bit picture, cut so that it reads only
+// inside the picture and writes only inside the target.
+struct ScaledWalk {
+  int tx, ty, w, h;
+  bool mirrored;
+  uint32_t step;
+  uint64_t sx0, sy0;  // 16.16 source position of the first pixel of the first row
+};
+
+bool PlanScaledWalk(int width, int height, uint16_t stepFraction, int16_t stepInteger, int skipX,
+                    int skipY, const Picture8* picture, const PixelArea& target, int tx, int ty,
+                    ScaledWalk& walk) {
+  if (width <= 0 || height <= 0 || !picture || !target.pixels) return false;
+  if (picture->width == 0 || picture->height == 0) return false;
+  walk.mirrored = stepInteger < 0;
+  walk.step =
+      static_cast<uint32_t>(walk.mirrored ? -stepInteger : stepInteger) * 65536u + stepFraction;
+  tx = std::max(tx, 0);
+  ty = std::max(ty, 0);
+  int64_t first = std::max(skipX, 0);  // source step index of the leftmost target pixel
+  if (walk.mirrored) first += width - 1;
+  int64_t firstRow = std::max(skipY, 0);
+  // Cut to the target: pixels past its right or bottom edge are dropped.
+  int64_t count = std::min(width, target.rowWidth - tx);
+  int64_t rows = std::min(height, target.rows - ty);
+  // Cut to the picture: target pixels whose source lies past its right or bottom edge too.
+  if (walk.step > 0) {
+    int64_t lastCol = ((int64_t{picture->width} << 16) - 1) / walk.step;
+    int64_t lastRow = ((int64_t{picture->height} << 16) - 1) / walk.step;
+    rows = std::min(rows, lastRow - firstRow + 1);
+    if (walk.mirrored) {
+      int64_t over = first - lastCol;
+      if (over > 0) {
+        tx += static_cast<int>(std::min(over, count));
+        count -= over;
+        first = lastCol;
+      }
+    } else {
+      count = std::min(count, lastCol - first + 1);
+    }
+  }
+  if (count <= 0 || rows <= 0 || tx >= target.rowWidth) return false;
+  walk.tx = tx;
+  walk.ty = ty;
+  walk.w = static_cast<int>(count);
+  walk.h = static_cast<int>(rows);
+  walk.sx0 = static_cast<uint64_t>(first) * walk.step;
+  walk.sy0 = static_cast<uint64_t>(firstRow) * walk.step;
+  return true;
+}
+
+// Calls op(targetPixel, sourceByte) for every pixel of the walk, in bands of columns whose
+// source columns are worked out once per band.
+template <class Op>
+void RunScaledWalk(const ScaledWalk& walk, const Picture8* picture, const PixelArea& target,
+                   Op op) {
+  constexpr int kBand = 1024;
+  uint32_t columns[kBand];
+  const uint8_t* pixels = picture->Pixels();
+  for (int band = 0; band < walk.w; band += kBand) {
+    int n = std::min(kBand, walk.w - band);
+    uint64_t sx = walk.mirrored ? walk.sx0 - uint64_t(band) * walk.step
+                                : walk.sx0 + uint64_t(band) * walk.step;
+    for (int i = 0; i < n; ++i) {
+      columns[i] = static_cast<uint32_t>(sx >> 16);
+      sx = walk.mirrored ? sx - walk.step : sx + walk.step;
+    }
+    uint64_t sy = walk.sy0;
+    for (int row = 0; row < walk.h; ++row, sy += walk.step) {
+      const uint8_t* src = pixels + (sy >> 16) * picture->width;
+      uint16_t* dst = Row(target, walk.tx + band, walk.ty + row);
+      for (int i = 0; i < n; ++i) op(dst[i], src[columns[i]]);
+    }
+  }
+}
+
+}  // namespace
+
+// --- The back buffer -------------------------------------------------------------------------
+
+void PutPixel(int x, int y, uint16_t colour) {
+  if (!display.drawPixels) return;
+  if (static_cast<uint16_t>(x) >= 640 || static_cast<uint16_t>(y) >= 480) return;
+  display.drawPixels[y * display.drawPitch + x] = display.use555 ? To565to555(colour) : colour;
+}
+
+void DrawPicture16(int x, int y, const Picture16* picture) {
+  if (!picture) return;
+  PixelArea src{const_cast<uint16_t*>(picture->Pixels()), picture->width, picture->height};
+  PutRect(x, y, picture->width, picture->height, src, 0, 0);
+}
+
+void DrawPicture8(int x, int y, const Picture8* picture) {
+  if (!picture) return;
+  PixelArea dst = BackBufferArea();
+  int w = picture->width, h = picture->height;
+  if (!ClipOne(x, y, w, h, dst)) return;
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* src = picture->Pixels() + static_cast<size_t>(row) * picture->width;
+    uint16_t* out = Row(dst, x, y + row);
+    for (int i = 0; i < w; ++i) {
+      uint16_t c = picture->Colour(src[i]);
+      out[i] = display.use555 ? To565to555(c) : c;
+    }
+  }
+}
+
+void GrabRect(int sourceX, int sourceY, int width, int height, PixelArea target, int targetX,
+              int targetY) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, BackBufferArea(), targetX, targetY, target, s))
+    return;
+  PixelArea back = BackBufferArea();
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* src = Row(back, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    if (display.use555) {
+      for (int i = 0; i < s.w; ++i) dst[i] = To555to565(src[i]);
+    } else {
+      std::memcpy(dst, src, static_cast<size_t>(s.w) * 2);
+    }
+  }
+}
+
+void PutRect(int targetX, int targetY, int width, int height, PixelArea source, int sourceX,
+             int sourceY) {
+  Span s;
+  PixelArea back = BackBufferArea();
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, back, s)) return;
+  for (int row = 0; row < s.h; ++row)
+    WriteBackRow(Row(back, s.tx, s.ty + row), Row(source, s.sx, s.sy + row), s.w);
+}
+
+void PutRectKeyed(int targetX, int targetY, int width, int height, PixelArea source, int sourceX,
+                  int sourceY) {
+  Span s;
+  PixelArea back = BackBufferArea();
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, back, s)) return;
+  for (int row = 0; row < s.h; ++row)
+    WriteBackRowKeyed(Row(back, s.tx, s.ty + row), Row(source, s.sx, s.sy + row), s.w);
+}
+
+void PutScaled8Keyed(int targetX, int targetY, int width, int height, uint16_t stepFraction,
+                     int16_t stepInteger, int skipX, int skipY, const Picture8* picture) {
+  ScaledWalk walk;
+  PixelArea back = BackBufferArea();
+  if (!PlanScaledWalk(width, height, stepFraction, stepInteger, skipX, skipY, picture, back,
+                      targetX, targetY, walk))
+    return;
+  bool to555 = display.use555;
+  RunScaledWalk(walk, picture, back, [picture, to555](uint16_t& dst, uint8_t b) {
+    uint16_t c = picture->Colour(b);
+    if (c) dst = to555 ? To565to555(c) : c;
+  });
+}
+
+// --- Memory to memory ------------------------------------------------------------------------
+
+void CopyRect(int sourceX, int sourceY, int width, int height, PixelArea source, int targetX,
+              int targetY, PixelArea target) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
+  for (int row = 0; row < s.h; ++row)
+    std::memmove(Row(target, s.tx, s.ty + row), Row(source, s.sx, s.sy + row),
+                 static_cast<size_t>(s.w) * 2);
+}
+
+void CopyRectKeyed(int sourceX, int sourceY, int width, int height, PixelArea source, int targetX,
+                   int targetY, PixelArea target) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* __restrict src = Row(source, s.sx, s.sy + row);
+    uint16_t* __restrict dst = Row(target, s.tx, s.ty + row);
+    for (int i = 0; i < s.w; ++i) dst[i] = src[i] ? src[i] : dst[i];
+  }
+}
+
+uint16_t CopyRectKeyedProbe(int sourceX, int sourceY, int width, int height, PixelArea source,
+                            int targetX, int targetY, PixelArea target) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return 0;
+  uint16_t covered = 0;
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* src = Row(source, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    for (int i = 0; i < s.w; ++i) {
+      if (!src[i]) continue;
+      covered |= dst[i];
+      dst[i] = src[i];
+    }
+  }
+  return covered;
+}
+
+void ClearRect(int x, int y, int width, int height, PixelArea pixels) {
+  if (!ClipOne(x, y, width, height, pixels)) return;
+  for (int row = 0; row < height; ++row)
+    std::memset(Row(pixels, x, y + row), 0, static_cast<size_t>(width) * 2);
+}
+
+void DrawScaled8Keyed(int width, int height, uint16_t stepFraction, int16_t stepInteger, int skipX,
+                      int skipY, const Picture8* picture, PixelArea target, int targetX,
+                      int targetY) {
+  ScaledWalk walk;
+  if (!PlanScaledWalk(width, height, stepFraction, stepInteger, skipX, skipY, picture, target,
+                      targetX, targetY, walk))
+    return;
+  RunScaledWalk(walk, picture, target, [picture](uint16_t& dst, uint8_t b) {
+    uint16_t c = picture->Colour(b);
+    dst = c ? c : dst;
+  });
+}
+
+void DrawScaled8(int width, int height, uint16_t stepFraction, int16_t stepInteger, int skipX,
+                 int skipY, const Picture8* picture, PixelArea target, int targetX, int targetY) {
+  ScaledWalk walk;
+  if (!PlanScaledWalk(width, height, stepFraction, stepInteger, skipX, skipY, picture, target,
+                      targetX, targetY, walk))
+    return;
+  RunScaledWalk(walk, picture, target,
+                [picture](uint16_t& dst, uint8_t b) { dst = picture->Colour(b); });
+}
+
+uint16_t DrawScaled8KeyedProbe(int width, int height, uint16_t stepFraction, int16_t stepInteger,
+                               int skipX, int skipY, const Picture8* picture, PixelArea target,
+                               int targetX, int targetY) {
+  ScaledWalk walk;
+  if (!PlanScaledWalk(width, height, stepFraction, stepInteger, skipX, skipY, picture, target,
+                      targetX, targetY, walk))
+    return 0;
+  uint16_t covered = 0;
+  RunScaledWalk(walk, picture, target, [picture, &covered](uint16_t& dst, uint8_t b) {
+    uint16_t c = picture->Colour(b);
+    if (!c) return;
+    covered |= dst;
+    dst = c;
+  });
+  return covered;
+}
+
+void ShadeRect(int sourceX, int sourceY, int width, int height, int level, PixelArea source,
+               int targetX, int targetY, PixelArea target) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* src = Row(source, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    for (int i = 0; i < s.w; ++i) dst[i] = ShadeColour(src[i], level);
+  }
+}
+
+void ShadeRectKeyed(int sourceX, int sourceY, int width, int height, int level, PixelArea source,
+                    int targetX, int targetY, PixelArea target) {
+  Span s;
+  if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* src = Row(source, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    for (int i = 0; i < s.w; ++i)
+      if (src[i]) dst[i] = ShadeColour(src[i], level);
+  }
+}
+
+void ShadePixel(int sourceX, int sourceY, int level, PixelArea source, int targetX, int targetY,
+                PixelArea target) {
+  ShadeRect(sourceX, sourceY, 1, 1, level, source, targetX, targetY, target);
+}
+
+void ShadeUnderMask(int width, int height, uint16_t stepFraction, int16_t stepInteger, int level,
+                    const Picture8* mask, PixelArea target) {
+  ScaledWalk walk;
+  if (!PlanScaledWalk(width, height, stepFraction, stepInteger, 0, 0, mask, target, 0, 0, walk))
+    return;
+  RunScaledWalk(walk, mask, target, [level](uint16_t& dst, uint8_t b) {
+    if (b) dst = ShadeColour(dst, level);
+  });
+}
+
+void ShadeByMask(const Picture8* mask, int level, int x, int y, PixelArea target) {
+  if (!mask) return;
+  Span s;
+  if (!ClipPair(0, 0, mask->width, mask->height, AreaOf8(mask), x, y, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint8_t* src = mask->Pixels() + static_cast<size_t>(row) * mask->width;
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    for (int i = 0; i < s.w; ++i)
+      if (src[i]) dst[i] = ShadeColour(dst[i], level);
+  }
+}
+
+void BlendPicture16(int level, const Picture16* picture, PixelArea target) {
+  if (!picture) return;
+  PixelArea src{const_cast<uint16_t*>(picture->Pixels()), picture->width, picture->height};
+  Span s;
+  if (!ClipPair(0, 0, picture->width, picture->height, src, 0, 0, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint16_t* from = Row(src, 0, row);
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < s.w; ++i)
+      if (from[i]) dst[i] = BlendColour(from[i], dst[i], level);
+  }
+}
+
+void BlendPicture8(int level, const Picture8* picture, PixelArea target) {
+  if (!picture) return;
+  Span s;
+  if (!ClipPair(0, 0, picture->width, picture->height, AreaOf8(picture), 0, 0, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint8_t* from = picture->Pixels() + static_cast<size_t>(row) * picture->width;
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < s.w; ++i) {
+      uint16_t c = picture->Colour(from[i]);
+      if (c) dst[i] = BlendColour(c, dst[i], level);
+    }
+  }
+}
+
+void BlendColourByMask(uint16_t colour, const Picture8* mask, PixelArea target) {
+  if (!mask) return;
+  Span s;
+  if (!ClipPair(0, 0, mask->width, mask->height, AreaOf8(mask), 0, 0, target, s)) return;
+  for (int row = 0; row < s.h; ++row) {
+    const uint8_t* from = mask->Pixels() + static_cast<size_t>(row) * mask->width;
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < s.w; ++i) {
+      int level = mask->Colour(from[i]) & 31;
+      if (level) dst[i] = BlendColour(colour, dst[i], level);
+    }
+  }
+}
+
+void BlendColourRect(uint16_t colour, int level, int width, int height, PixelArea target) {
+  int x = 0, y = 0;
+  if (!ClipOne(x, y, width, height, target)) return;
+  for (int row = 0; row < height; ++row) {
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < width; ++i)
+      if (dst[i]) dst[i] = BlendColour(colour, dst[i], level);
+  }
+}
+
+// --- Averaging -------------------------------------------------------------------------------
+
+namespace {
+
+// The source range [first, end) that target index i covers at the given step.
+void Block(int i, uint32_t step, int limit, int& first, int& end) {
+  first = static_cast<int>((uint64_t(i) * step) >> 16);
+  end = static_cast<int>((uint64_t(i + 1) * step) >> 16);
+  if (end <= first) end = first + 1;
+  first = std::min(first, limit);
+  end = std::min(end, limit);
+}
+
+template <class ColourAt>
+void AverageScale(int width, int height, uint16_t stepFraction, int16_t stepInteger, int srcW,
+                  int srcH, ColourAt colourAt, PixelArea target) {
+  int x = 0, y = 0;
+  if (!ClipOne(x, y, width, height, target)) return;
+  bool mirrored = stepInteger < 0;
+  uint32_t step =
+      static_cast<uint32_t>(mirrored ? -stepInteger : stepInteger) * 65536u + stepFraction;
+  for (int row = 0; row < height; ++row) {
+    int r0, r1;
+    Block(row, step, srcH, r0, r1);
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < width; ++i) {
+      int c0, c1;
+      Block(i, step, srcW, c0, c1);
+      uint32_t red = 0, green = 0, blue = 0, n = 0;
+      for (int sy = r0; sy < r1; ++sy)
+        for (int sx = c0; sx < c1; ++sx) {
+          uint16_t c = colourAt(sx, sy);
+          if (!c) continue;
+          red += c >> 11;
+          green += (c >> 5) & 63;
+          blue += c & 31;
+          ++n;
+        }
+      uint16_t out = n ? static_cast<uint16_t>((red / n) << 11 | (green / n) << 5 | blue / n) : 0;
+      dst[mirrored ? width - 1 - i : i] = out;
+    }
+  }
+}
+
+}  // namespace
+
+void AverageScale16(int width, int height, uint16_t stepFraction, int16_t stepInteger,
+                    const Picture16* picture, PixelArea target) {
+  if (!picture) return;
+  const uint16_t* px = picture->Pixels();
+  int w = picture->width;
+  AverageScale(
+      width, height, stepFraction, stepInteger, picture->width, picture->height,
+      [px, w](int x, int y) { return px[y * w + x]; }, target);
+}
+
+void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInteger,
+                   const Picture8* picture, PixelArea target) {
+  if (!picture) return;
+  const uint8_t* px = picture->Pixels();
+  int w = picture->width;
+  AverageScale(
+      width, height, stepFraction, stepInteger, picture->width, picture->height,
+      [picture, px, w](int x, int y) { return picture->Colour(px[y * w + x]); }, target);
+}
+
+// --- Fading, smoothing, conversions ----------------------------------------------------------
+
+void FadeStep(const Picture16* goal, Picture16* picture) {
+  if (!goal || !picture || goal->width != picture->width || goal->height != picture->height) return;
+  const uint16_t* g = goal->Pixels();
+  uint16_t* p = picture->Pixels();
+  size_t count = size_t{picture->width} * picture->height;
+  for (size_t i = 0; i < count; ++i) {
+    if (p[i] == g[i]) continue;
+    int r = p[i] >> 11, gr = (p[i] >> 5) & 63, b = p[i] & 31;
+    int tr = g[i] >> 11, tg = (g[i] >> 5) & 63, tb = g[i] & 31;
+    r += (tr > r) - (tr < r);
+    int dg = tg - gr;
+    gr += dg > 1 ? 2 : dg < -1 ? -2 : dg;
+    b += (tb > b) - (tb < b);
+    p[i] = static_cast<uint16_t>(r << 11 | gr << 5 | b);
+  }
+}
+
+namespace {
+
+// p := ((sum of the four diagonal neighbours) / 4 + p) / 2, per channel.
+void Soften(PixelArea& t, int x, int y) {
+  if (x < 1 || y < 1 || x >= t.rowWidth - 1 || y >= t.rows - 1) return;
+  uint16_t* p = Row(t, x, y);
+  ptrdiff_t w = t.rowWidth;
+  uint16_t d[4] = {p[-w - 1], p[-w + 1], p[w - 1], p[w + 1]};
+  int r = 0, g = 0, b = 0;
+  for (uint16_t c : d) {
+    r += c >> 11;
+    g += (c >> 5) & 63;
+    b += c & 31;
+  }
+  r = (r / 4 + (*p >> 11)) / 2;
+  g = (g / 4 + ((*p >> 5) & 63)) / 2;
+  b = (b / 4 + (*p & 31)) / 2;
+  *p = static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+}  // namespace
+
+void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int targetY,
+                 PixelArea target) {
+  if (!sprite || !target.pixels || width <= 4 || height <= 4) return;
+  for (int y = 2; y <= height - 3; ++y) {
+    for (int x = 2; x <= width - 3; ++x) {
+      const uint16_t* s = sprite + y * width + x;
+      if (!*s) continue;
+      int px = targetX + x, py = targetY + y;
+      bool left = !s[-1], right = !s[1], up = !s[-width], down = !s[width];
+      if (left || right) {
+        Soften(target, px, py);
+        if (left) Soften(target, px - 1, py);
+        if (right) Soften(target, px + 1, py);
+      }
+      if (up || down) {
+        Soften(target, px, py);
+        if (up) Soften(target, px, py - 1);
+        if (down) Soften(target, px, py + 1);
+      }
+    }
+  }
+}
+
+void ConvertRowRgb24(const uint8_t* source, uint16_t* target, int count) {
+  for (int i = 0; i < count; ++i, source += 3) {
+    uint8_t r = source[0], g = source[1], b = source[2];
+    target[i] = display.use555 ? static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3)
+                               : static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+  }
+}
+
+void ConvertRow565To555(const uint16_t* source, uint16_t* target, int count) {
+  for (int i = 0; i < count; ++i) target[i] = To565to555(source[i]);
+}
+
+int ClampCoordinate(int value) {
+  return value <= 0 ? 0 : (value & 0x7FFF);
+}
