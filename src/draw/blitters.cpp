@@ -102,6 +102,9 @@ uint16_t BlendColour(uint16_t s, uint16_t t, int level) {
   return static_cast<uint16_t>(t + b.red[dr + 31] + b.green[dg + 63] + b.blue[db + 31]);
 }
 
+// Eight pixels at once, in the compiler's portable vector form.
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+
 // --- Clipping --------------------------------------------------------------------------------
 
 namespace {
@@ -214,6 +217,16 @@ bool PlanScaledWalk(int width, int height, uint16_t stepFraction, int16_t stepIn
   return true;
 }
 
+// The source columns of target pixels band .. band + n - 1 of each row.
+void FillColumns(const ScaledWalk& walk, int band, int n, uint32_t* columns) {
+  uint64_t sx =
+      walk.mirrored ? walk.sx0 - uint64_t(band) * walk.step : walk.sx0 + uint64_t(band) * walk.step;
+  for (int i = 0; i < n; ++i) {
+    columns[i] = static_cast<uint32_t>(sx >> 16);
+    sx = walk.mirrored ? sx - walk.step : sx + walk.step;
+  }
+}
+
 // Calls op(targetPixel, sourceByte) for every pixel of the walk, in bands of columns whose
 // source columns are worked out once per band.
 template <class Op>
@@ -224,12 +237,7 @@ void RunScaledWalk(const ScaledWalk& walk, const Picture8* picture, const PixelA
   const uint8_t* pixels = picture->Pixels();
   for (int band = 0; band < walk.w; band += kBand) {
     int n = std::min(kBand, walk.w - band);
-    uint64_t sx = walk.mirrored ? walk.sx0 - uint64_t(band) * walk.step
-                                : walk.sx0 + uint64_t(band) * walk.step;
-    for (int i = 0; i < n; ++i) {
-      columns[i] = static_cast<uint32_t>(sx >> 16);
-      sx = walk.mirrored ? sx - walk.step : sx + walk.step;
-    }
+    FillColumns(walk, band, n, columns);
     uint64_t sy = walk.sy0;
     for (int row = 0; row < walk.h; ++row, sy += walk.step) {
       const uint8_t* src = pixels + (sy >> 16) * picture->width;
@@ -371,10 +379,42 @@ void DrawScaled8Keyed(int width, int height, uint16_t stepFraction, int16_t step
   if (!PlanScaledWalk(width, height, stepFraction, stepInteger, skipX, skipY, picture, target,
                       targetX, targetY, walk))
     return;
-  RunScaledWalk(walk, picture, target, [picture](uint16_t& dst, uint8_t b) {
-    uint16_t c = picture->Colour(b);
-    dst = c ? c : dst;
-  });
+  // Eight looked-up pixels at a time are merged over the target without branches, since
+  // transparent pixels come unpredictably. The source column is stepped in four interleaved
+  // counters to keep the add chain short.
+  constexpr int kBand = 1024;
+  uint16_t colourOf[256];  // indexed by the pixel byte itself
+  for (int b = 0; b < 256; ++b) colourOf[b] = picture->Colour(static_cast<uint8_t>(b));
+  const uint8_t* pixels = picture->Pixels();
+  int64_t step = walk.mirrored ? -int64_t{walk.step} : int64_t{walk.step};
+  for (int band = 0; band < walk.w; band += kBand) {
+    int n = std::min(kBand, walk.w - band);
+    int64_t sx0 = static_cast<int64_t>(walk.sx0) + band * step;
+    uint64_t sy = walk.sy0;
+    for (int row = 0; row < walk.h; ++row, sy += walk.step) {
+      const uint8_t* src = pixels + (sy >> 16) * picture->width;
+      uint16_t* dst = Row(target, walk.tx + band, walk.ty + row);
+      int64_t a = sx0, b = sx0 + step, c = sx0 + 2 * step, d = sx0 + 3 * step;
+      int i = 0;
+      for (; i + 7 < n; i += 8) {
+        Lanes v;
+        for (int k = 0; k < 8; k += 4, a += 4 * step, b += 4 * step, c += 4 * step, d += 4 * step) {
+          v[k] = colourOf[src[a >> 16]];
+          v[k + 1] = colourOf[src[b >> 16]];
+          v[k + 2] = colourOf[src[c >> 16]];
+          v[k + 3] = colourOf[src[d >> 16]];
+        }
+        Lanes t;
+        std::memcpy(&t, dst + i, sizeof t);
+        t = v | (t & (v == 0));
+        std::memcpy(dst + i, &t, sizeof t);
+      }
+      for (; i < n; ++i, a += step) {
+        uint16_t colour = colourOf[src[a >> 16]];
+        if (colour) dst[i] = colour;
+      }
+    }
+  }
 }
 
 void DrawScaled8(int width, int height, uint16_t stepFraction, int16_t stepInteger, int skipX,
