@@ -4,6 +4,7 @@
 
 #include "draw/blitters.h"
 #include "headless_fixture.h"
+#include "test_pattern.h"
 
 namespace {
 
@@ -217,25 +218,7 @@ TEST_F(DisplayTest, DebugTextBox) {
 // A test pattern through the blitters and the present, written where a person can look at it.
 TEST_F(DisplayTest, TestPatternCapture) {
   Boot({}, kDisplayWindowed);
-  for (int x = 0; x < 640; ++x) {
-    int band = x / 80;
-    uint16_t colour = static_cast<uint16_t>(((band & 1) ? 0xF800 : 0) | ((band & 2) ? 0x07E0 : 0) |
-                                            ((band & 4) ? 0x001F : 0));
-    for (int y = 0; y < 160; ++y) PutPixel(x, y, colour);
-    for (int y = 160; y < 320; ++y) PutPixel(x, y, ShadeColour(0xFFFF, x * 32 / 640));
-  }
-  Picture8Ptr checker = NewPicture8(16, 16);
-  checker->colours[1] = 0xFFE0;
-  checker->colours[2] = 0x001F;
-  for (int i = 0; i < 256; ++i) checker->Pixels()[i] = ((i / 16 + i % 16) & 1) ? 2 : 4;
-  for (int k = 0; k < 4; ++k) {
-    int16_t integer = k == 3 ? -1 : 0;
-    uint16_t fraction = static_cast<uint16_t>(0x10000 / (k + 2) & 0xFFFF);
-    uint32_t step = (k == 3 ? 0 : fraction);
-    int size = k == 3 ? 16 : static_cast<int>((16u << 16) / step);
-    PutScaled8Keyed(40 + k * 150, 340, size, size, fraction, integer, 0, 0, checker.get());
-  }
-  DrawDebugText(8, 450, "Rook Vantell test pattern %d", 42);
+  DrawTestPattern();
   ASSERT_EQ(Present(1), 0);
   std::string path = std::string(RV_TEST_OUT_DIR) + "/test_pattern.png";
   EXPECT_TRUE(b().CapturePng(path)) << path;
