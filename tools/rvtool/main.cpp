@@ -1,25 +1,48 @@
-// rvtool: the content tool. Each subcommand arrives with the format it reads and writes.
+// rvtool: the content tool. Dispatches to one subcommand per data format.
 #include <cstdio>
 #include <cstring>
-#include <string>
+
+#include "commands.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: rvtool <command> [arguments]\n"
-    "The content tool of the engine: archives, pictures, sounds, texts, macros, data checks.\n"
-    "Commands:\n"
-    "  help            this text\n"
-    "Run 'rvtool <command> --help' for the arguments of a command.\n";
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* summary;
+};
+
+const Command kCommands[] = {
+    {"pak", PakCommand, "create, list, extract and verify PAK archives"},
+};
+
+void PrintUsage(FILE* to) {
+  std::fputs(
+      "usage: rvtool <command> [arguments]\n"
+      "The content tool of the engine: archives, pictures, sounds, texts, macros, data checks.\n"
+      "Commands:\n",
+      to);
+  for (const Command& c : kCommands) std::fprintf(to, "  %-15s %s\n", c.name, c.summary);
+  std::fputs(
+      "  help            this text\n"
+      "Run 'rvtool <command> --help' for the arguments of a command.\n",
+      to);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0 ||
-      std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kUsage, argc < 2 ? stderr : stdout);
-    return argc < 2 ? 1 : 0;
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 1;
   }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0 ||
+      std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  for (const Command& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
   std::fprintf(stderr, "rvtool: unknown command '%s' (see rvtool --help)\n", argv[1]);
   return 1;
 }

@@ -1,0 +1,4 @@
+// The subcommands of rvtool; each takes the arguments after its own name.
+#pragma once
+
+int PakCommand(int argc, char** argv);
