@@ -21,5 +21,26 @@ for config in normal asan; do
   echo "=== $config tests"
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs") || status=1
 done
+
+# The fuzz targets need clang's libFuzzer: their own build, a replay of the corpus (the seeds and
+# whatever earlier runs found), then a short run.
+echo "=== fuzz build (build-fuzz)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_BUILD_FUZZ=ON \
+  -DRV_BUILD_SDL=OFF -DRV_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target pak_fuzz pak_seeds
+for target in pak; do
+  corpus=build-fuzz/corpus/$target
+  mkdir -p "$corpus"
+  "build-fuzz/fuzz/${target}_seeds" "$corpus"
+  echo "=== fuzz $target (${RV_FUZZ_SECONDS:-25} s)"
+  if "build-fuzz/fuzz/${target}_fuzz" -max_total_time="${RV_FUZZ_SECONDS:-25}" -timeout=10 \
+      -artifact_prefix="build-fuzz/$target-" "$corpus" >"build-fuzz/${target}_fuzz.log" 2>&1; then
+    tail -n 2 "build-fuzz/${target}_fuzz.log"
+  else
+    tail -n 40 "build-fuzz/${target}_fuzz.log"
+    echo "fuzz target $target failed"
+    status=1
+  fi
+done
 if [ $status -ne 0 ]; then echo "SOME TESTS FAILED"; fi
 exit $status
