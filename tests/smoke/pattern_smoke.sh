@@ -21,6 +21,7 @@ xdotool key --window "$win" F12
 for _ in $(seq 50); do ls pictures/"Rook Vantell"/*.png >/dev/null 2>&1 && break; sleep 0.1; done
 shot=$(ls pictures/"Rook Vantell"/*.png 2>/dev/null | head -n 1)
 [ -n "$shot" ] || fail "F12 saved no picture: $(cat out.txt err.txt)"
+for _ in $(seq 50); do grep -q "Screenshot saved to" out.txt && break; sleep 0.1; done
 grep -q "Screenshot saved to" out.txt || fail "F12 did not say where the picture went"
 xdotool key --window "$win" alt+Return
 sleep 0.5
