@@ -632,22 +632,54 @@ void FadeStep(const Picture16* goal, Picture16* picture) {
 
 namespace {
 
-// p := ((sum of the four diagonal neighbours) / 4 + p) / 2, per channel.
-void Soften(PixelArea& t, int x, int y) {
+// A 5-6-5 pixel spread out so that each channel has room to grow: blue in bits 0-4, red in
+// 11-15, green in 21-26. Sums of four spread pixels keep their channels apart.
+constexpr uint32_t kSpreadMask = 0x07E0F81F;
+inline uint32_t Spread(uint16_t c) {
+  return (c | uint32_t{c} << 16) & kSpreadMask;
+}
+inline uint16_t Gather(uint32_t v) {
+  return static_cast<uint16_t>((v & 0xF81F) | ((v >> 16) & 0x07E0));
+}
+
+// p := ((sum of the four diagonal neighbours) / 4 + p) / 2, per channel, truncating.
+void Soften(uint16_t* p, ptrdiff_t w) {
+  uint32_t sum = Spread(p[-w - 1]) + Spread(p[-w + 1]) + Spread(p[w - 1]) + Spread(p[w + 1]);
+  uint32_t v = (((sum >> 2) & kSpreadMask) + Spread(*p)) >> 1;
+  *p = Gather(v & kSpreadMask);
+}
+
+void SoftenAt(PixelArea& t, int x, int y) {
   if (x < 1 || y < 1 || x >= t.rowWidth - 1 || y >= t.rows - 1) return;
-  uint16_t* p = Row(t, x, y);
-  ptrdiff_t w = t.rowWidth;
-  uint16_t d[4] = {p[-w - 1], p[-w + 1], p[w - 1], p[w + 1]};
-  int r = 0, g = 0, b = 0;
-  for (uint16_t c : d) {
-    r += c >> 11;
-    g += (c >> 5) & 63;
-    b += c & 31;
+  Soften(Row(t, x, y), t.rowWidth);
+}
+
+// Eight pixels of a row at once: which are opaque with a transparent neighbour.
+bool AnyEdge(const uint16_t* s, int width) {
+  Lanes c, l, r, u, d;
+  std::memcpy(&c, s, sizeof c);
+  std::memcpy(&l, s - 1, sizeof l);
+  std::memcpy(&r, s + 1, sizeof r);
+  std::memcpy(&u, s - width, sizeof u);
+  std::memcpy(&d, s + width, sizeof d);
+  Lanes edge = (c != 0) & ((l == 0) | (r == 0) | (u == 0) | (d == 0));
+  uint64_t halves[2];
+  std::memcpy(halves, &edge, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+void SmoothPixel(const uint16_t* s, int width, PixelArea& target, int px, int py) {
+  bool left = !s[-1], right = !s[1], up = !s[-width], down = !s[width];
+  if (left || right) {
+    SoftenAt(target, px, py);
+    if (left) SoftenAt(target, px - 1, py);
+    if (right) SoftenAt(target, px + 1, py);
   }
-  r = (r / 4 + (*p >> 11)) / 2;
-  g = (g / 4 + ((*p >> 5) & 63)) / 2;
-  b = (b / 4 + (*p & 31)) / 2;
-  *p = static_cast<uint16_t>(r << 11 | g << 5 | b);
+  if (up || down) {
+    SoftenAt(target, px, py);
+    if (up) SoftenAt(target, px, py - 1);
+    if (down) SoftenAt(target, px, py + 1);
+  }
 }
 
 }  // namespace
@@ -656,22 +688,16 @@ void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int
                  PixelArea target) {
   if (!sprite || !target.pixels || width <= 4 || height <= 4) return;
   for (int y = 2; y <= height - 3; ++y) {
-    for (int x = 2; x <= width - 3; ++x) {
-      const uint16_t* s = sprite + y * width + x;
-      if (!*s) continue;
-      int px = targetX + x, py = targetY + y;
-      bool left = !s[-1], right = !s[1], up = !s[-width], down = !s[width];
-      if (left || right) {
-        Soften(target, px, py);
-        if (left) Soften(target, px - 1, py);
-        if (right) Soften(target, px + 1, py);
-      }
-      if (up || down) {
-        Soften(target, px, py);
-        if (up) Soften(target, px, py - 1);
-        if (down) Soften(target, px, py + 1);
-      }
+    const uint16_t* row = sprite + y * width;
+    int x = 2;
+    // Whole groups without an edge are passed over; pixels are still visited in order.
+    for (; x + 8 <= width - 2; x += 8) {
+      if (!AnyEdge(row + x, width)) continue;
+      for (int k = x; k < x + 8; ++k)
+        if (row[k]) SmoothPixel(row + k, width, target, targetX + k, targetY + y);
     }
+    for (; x <= width - 3; ++x)
+      if (row[x]) SmoothPixel(row + x, width, target, targetX + x, targetY + y);
   }
 }
 
