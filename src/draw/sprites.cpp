@@ -120,20 +120,29 @@ void DrawListed(int index, const Rect& region, PixelArea scratch, bool withMovin
     compositor.overlapList[compositor.overlapCount++] = s.id;
 }
 
-// Softens the moving sprite's outline where it was drawn whole.
-void SmoothMoving(const SpriteState& s, const Rect& region, PixelArea scratch) {
+// Draws the moving sprite and, when it lies whole inside the region and smoothing is on, softens
+// its outline: a kind-16 sprite over its own pixels, a kind-8 sprite through smoothBuffer, where
+// it is drawn first and copied from.
+void DrawMoving(const SpriteState& s, const Rect& region, PixelArea scratch, bool smooth) {
+  Rect bounds = Bounds(s);
+  Rect vis = Intersect(Intersect(bounds, s.clip), region);
+  bool whole = s.picture && !bounds.Empty() && vis.left == bounds.left && vis.top == bounds.top &&
+               vis.right == bounds.right && vis.bottom == bounds.bottom;
   int dx = s.x - region.left, dy = s.y - region.top;
-  if (s.kind == kKindPicture16) {
-    const Picture16* pic = static_cast<const Picture16*>(s.picture);
-    if (pic->width == s.width && pic->height == s.height)
-      SmoothEdges(s.width, s.height, pic->Pixels(), dx, dy, scratch);
-  } else if (s.kind == kKindPicture8 && s.width * s.height < kSmoothBufferPixels) {
+  if (smooth && whole && s.kind == kKindPicture8 && s.width * s.height < kSmoothBufferPixels) {
     PixelArea buffer{smoothBuffer, s.width, s.height};
     ClearRect(0, 0, s.width, s.height, buffer);
     DrawScaled8Keyed(s.width, s.height, s.stepFraction, s.stepInteger, 0, 0,
                      static_cast<const Picture8*>(s.picture), buffer, 0, 0);
+    CopyRectKeyed(0, 0, s.width, s.height, buffer, dx, dy, scratch);
     SmoothEdges(s.width, s.height, smoothBuffer, dx, dy, scratch);
+    return;
   }
+  DrawSpriteInto(s, region, scratch, false);
+  if (!smooth || !whole || s.kind != kKindPicture16) return;
+  const Picture16* pic = static_cast<const Picture16*>(s.picture);
+  if (pic->width == s.width && pic->height == s.height)
+    SmoothEdges(s.width, s.height, pic->Pixels(), dx, dy, scratch);
 }
 
 // The scratch picture of a region, filled with the background (or black where there is none).
@@ -468,11 +477,8 @@ void ComposeRegion(int left, int top, int right, int bottom, bool withMoving) {
   if (region.Empty()) return;
   int last = spriteList.count - 1;
   for (int i = 0; i < current; ++i) DrawListed(i, region, scratch, withMoving);
-  if (withMoving && moving) {
-    SpriteState state = MovingState(*moving);
-    Drawn d = DrawSpriteInto(state, region, scratch, false);
-    if (c.smoothEdges && d.whole && !c.clipped) SmoothMoving(state, region, scratch);
-  }
+  if (withMoving && moving)
+    DrawMoving(MovingState(*moving), region, scratch, c.smoothEdges && !c.clipped);
   for (int i = current + 1; i < last; ++i) {
     const Sprite& s = spriteList.sprites[i];
     if (withMoving && s.kind == kKindWindow) continue;  // windows above a moving sprite
