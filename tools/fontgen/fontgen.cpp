@@ -253,8 +253,8 @@ GlyphImage TextGlyph(const Rasteriser& r, const FontSpec& spec, uint32_t cp, int
     letter = Render(r.face, shape, sizeX, sizeY);
   }
   // Letters that nearly fill their box are widened to fill it; narrow ones keep their shape.
-  while (!letter.Empty() && letter.Width() < room && letter.Width() >= room - 2 &&
-         sizeX < 2 * sizeY) {
+  while (!letter.Empty() && letter.Width() < room &&
+         letter.Width() >= room - (spec.small ? 3 : 2) && sizeX < 2 * sizeY) {
     Ink wider = Render(r.face, shape, sizeX + 1, sizeY);
     if (wider.Width() > room) break;
     letter = wider;
