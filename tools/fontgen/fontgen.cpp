@@ -1,8 +1,9 @@
-// The font generator: rasterises a TrueType font into the two built-in two-tone fonts (fill and
-// outline) at their fixed glyph sizes, draws the bar, symbol and arrow glyphs, and writes both
-// font blocks as a C++ source file.
+// The font generator: rasterises TrueType fonts (a bold face for the large font, a regular one
+// for the small font) into the two built-in two-tone fonts (fill and outline) at their fixed
+// glyph sizes, draws the bar, symbol and arrow glyphs, and writes both font blocks as a C++
+// source file. The same fonts always give the same bytes.
 //
-//   rv_fontgen FONT.ttf OUT.cpp
+//   rv_fontgen LARGE.ttf SMALL.ttf OUT.cpp
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint8_t kOutline = 1, kFill = 2;
-constexpr int kThreshold = 120;  // grey levels from here on are fill
+constexpr int kThreshold = 120;  // for a grey bitmap, should a font give no monochrome one
 
 // The layout of one font: every glyph hangs from row 0; capitals fill the rows from capTop to
 // baselineRow - 1, descenders reach below baselineRow; the rows above capTop hold accents.
