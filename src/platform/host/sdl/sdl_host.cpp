@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/common/codepage.h"
+#include "platform/host/common/desktop_depth.h"
 #include "platform/host/common/mouse.h"
 #include "platform/host/common/paths.h"
 #include "platform/host/common/png_writer.h"
@@ -260,18 +261,14 @@ void SdlHost::PostSetCursor() {
 host::DesktopInfo SdlHost::Desktop() {
   host::DesktopInfo d;
   SDL_DisplayMode mode;
+  int realDepth = 24;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
     d.width = mode.w;
     d.height = mode.h;
     d.refreshHz = mode.refresh_rate;
+    realDepth = SDL_BITSPERPIXEL(mode.format);
   }
-  // The presenter converts to any real depth, so the desktop counts as 16 bits deep unless
-  // RV_DESKTOP_DEPTH names another depth or "real".
-  std::string depth = host::Env("RV_DESKTOP_DEPTH");
-  if (depth == "real")
-    d.depth = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? SDL_BITSPERPIXEL(mode.format) : 24;
-  else
-    d.depth = depth.empty() ? 16 : std::atoi(depth.c_str());
+  d.depth = host::EffectiveDesktopDepth(realDepth);
   return d;
 }
 
