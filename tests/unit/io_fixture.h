@@ -2,9 +2,13 @@
 // and injected faults cleared after each test.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,19 @@
 #include "platform/host/common/host_file.h"
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
+
+// What a run of the content tool printed and how it ended.
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class IoTest : public HeadlessTest {
  protected:
@@ -43,6 +60,17 @@ class IoTest : public HeadlessTest {
     HeadlessTest::TearDown();
   }
   std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+  // Runs rvtool with the arguments (already quoted for the shell).
+  ToolRun Tool(const std::string& args) const {
+    std::string command = std::string(RV_TOOL_PATH) + " " + args + " >'" +
+                          (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+    ToolRun r;
+    int status = std::system(command.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = Slurp(dir_ / "stdout");
+    r.err = Slurp(dir_ / "stderr");
+    return r;
+  }
   std::string Write(const std::string& leaf, const std::string& bytes) const {
     std::filesystem::create_directories((dir_ / leaf).parent_path());
     std::ofstream(dir_ / leaf, std::ios::binary) << bytes;

@@ -17,30 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class RvtoolPakTest : public IoTest {
  protected:
-  ToolRun Tool(const std::string& args) const {
-    std::string command = std::string(RV_TOOL_PATH) + " " + args + " >'" +
-                          (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-    ToolRun r;
-    int status = std::system(command.c_str());
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = Slurp(dir_ / "stdout");
-    r.err = Slurp(dir_ / "stderr");
-    return r;
-  }
   std::string Put(const std::string& leaf, const std::vector<uint8_t>& bytes) const {
     fs::create_directories((dir_ / leaf).parent_path());
     std::ofstream(dir_ / leaf, std::ios::binary)

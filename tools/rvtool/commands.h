@@ -2,3 +2,4 @@
 #pragma once
 
 int PakCommand(int argc, char** argv);
+int TextCommand(int argc, char** argv);

@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"pak", PakCommand, "create, list, extract and verify PAK archives"},
+    {"text", TextCommand, "scramble and unscramble scene texts"},
 };
 
 void PrintUsage(FILE* to) {
