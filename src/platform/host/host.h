@@ -146,12 +146,58 @@ class Keyboard {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Audio: opened once; the sound buffers arrive with the sound output.
+// Audio: a device opened once at 16-bit stereo, and a few sound buffers that a software mixer
+// plays into it. A buffer is a ring of 16-bit PCM that loops while it plays, with a play cursor
+// moving at its own frequency, and the volume, pan and frequency controls it was created with.
+constexpr uint32_t kCtrlVolume = 1, kCtrlPan = 2, kCtrlFrequency = 4;
+constexpr int32_t kSilentCentibels = -10000;  // volume and pan in hundredths of a decibel
+
+struct SoundBufferDesc {
+  bool primary = false;  // the device's own buffer: no data, playing it does nothing
+  int channels = 1;      // 1 or 2
+  uint32_t frequency = 22050;
+  uint32_t bytes = 0;  // ring size
+  uint32_t controls = 0;
+};
+
+// The outcomes a buffer operation reports; the failures follow the classic sound-buffer errors.
+enum class SoundResult {
+  Ok,
+  BufferLost,
+  InvalidCall,
+  InvalidParam,
+  PrioLevelNeeded,
+  ControlUnavailable,  // the buffer was created without that control; nothing changed
+};
+
+// A locked part of a ring: up to two regions when it runs over the ring's end.
+struct SoundRegions {
+  uint8_t* first = nullptr;
+  uint32_t firstBytes = 0;
+  uint8_t* second = nullptr;
+  uint32_t secondBytes = 0;
+};
+
 class Audio {
  public:
   virtual ~Audio() = default;
   virtual bool Open(int sampleRate) = 0;  // false: the game runs silent
   virtual void Close() = 0;
+  // A handle, or 0 when no buffer could be made. A released handle is never valid again.
+  virtual int CreateBuffer(const SoundBufferDesc& desc) = 0;
+  virtual void ReleaseBuffer(int buffer) = 0;
+  // What is written into the regions reaches the ring at Unlock.
+  virtual SoundResult Lock(int buffer, uint32_t offset, uint32_t bytes, SoundRegions& out) = 0;
+  virtual SoundResult Unlock(int buffer, const SoundRegions& regions) = 0;
+  virtual SoundResult Restore(int buffer) = 0;
+  virtual SoundResult Play(int buffer) = 0;  // looping, from the play cursor
+  virtual SoundResult Stop(int buffer) = 0;  // the play cursor stays where it is
+  virtual bool IsPlaying(int buffer) = 0;
+  virtual SoundResult GetPosition(int buffer, uint32_t& playBytes) = 0;
+  virtual SoundResult SetPosition(int buffer, uint32_t playBytes) = 0;
+  virtual SoundResult SetVolume(int buffer, int32_t centibels) = 0;  // -10000..0
+  virtual SoundResult SetPan(int buffer, int32_t centibels) = 0;     // -10000 left..10000 right
+  virtual SoundResult SetFrequency(int buffer, uint32_t hz) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

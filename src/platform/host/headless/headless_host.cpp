@@ -56,6 +56,12 @@ void Backend::Reset(const Environment& env) {
   shown_ = false;
   cursorVisible_ = true;
   cursorInClient_ = true;
+  audio_.ReleaseAll();
+  audioEvent_ = 0;
+  audioStart_ = 0;
+  audioFrames_ = 0;
+  audioCrc_ = 0;
+  audioSamples_.clear();
   host::CrtSeed(env_.seed);
 }
 
@@ -66,7 +72,7 @@ void Backend::Install(const std::string& registryPath, const std::string& lockPa
   h.window = this;
   h.video = this;
   h.keyboard = this;
-  h.audio = this;
+  h.audio = &audio_;
   h.dialogs = this;
   h.process = this;
   h.registryPath = registryPath;
@@ -352,6 +358,46 @@ uint64_t Backend::MeasureVBlankTicks() {
 
 bool Backend::CapturePng(const std::string& path) const {
   return host::WritePngRgb(path, screen_.data(), host::kViewWidth, host::kViewHeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio
+
+bool HeadlessAudio::Open(int sampleRate) {
+  Backend& b = owner_;
+  if (!b.env_.soundAvailable || sampleRate != static_cast<int>(kOutputRate)) return false;
+  if (b.audioEvent_) return true;
+  b.audioStart_ = b.now_;
+  b.audioFrames_ = 0;
+  b.audioEvent_ = b.StartPeriodic(
+      10, [](uintptr_t user) { reinterpret_cast<Backend*>(user)->RenderAudio(); },
+      reinterpret_cast<uintptr_t>(&b));
+  return b.audioEvent_ != 0;
+}
+
+void HeadlessAudio::Close() {
+  Backend& b = owner_;
+  if (!b.audioEvent_) return;
+  b.RenderAudio();
+  b.KillPeriodic(b.audioEvent_);
+  b.audioEvent_ = 0;
+  ReleaseAll();
+}
+
+// Frames are due at 44100 a second from the device's opening, so every run renders the same
+// frames at the same virtual times.
+void Backend::RenderAudio() {
+  if (!audioEvent_) return;
+  uint64_t due = (now_ - audioStart_) * host::SoundMixer::kOutputRate / 1000000000ull;
+  if (due <= audioFrames_) return;
+  uint32_t frames = static_cast<uint32_t>(due - audioFrames_);
+  audioScratch_.resize(static_cast<size_t>(frames) * 2);
+  audio_.Mix(audioScratch_.data(), frames);
+  audioFrames_ = due;
+  if (env_.audioSink == AudioSink::None) return;
+  audioCrc_ = host::Crc32(audioScratch_.data(), audioScratch_.size() * 2, audioCrc_);
+  if (env_.audioSink == AudioSink::Wav)
+    audioSamples_.insert(audioSamples_.end(), audioScratch_.begin(), audioScratch_.end());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "platform/host/common/keymap.h"
 #include "platform/host/common/png_writer.h"
+#include "platform/host/common/sound_mixer.h"
 #include "platform/host/host.h"
 
 namespace headless {
@@ -20,10 +21,14 @@ constexpr uint64_t kMs = 1000000ull;  // nanoseconds in a millisecond
 // 640x480 and 800x600 in 5-6-5, and 640x480 in 32 bits.
 std::vector<host::ModeDesc> DefaultModes();
 
+// Where the rendered sound goes: nowhere, into a running checksum, or kept for a WAVE file.
+enum class AudioSink { None, Hash, Wav };
+
 struct Environment {
   host::DesktopInfo desktop;
   std::vector<int> refreshSequence;  // Hz reported by successive refresh measurements
   bool soundAvailable = true;
+  AudioSink audioSink = AudioSink::Hash;
   bool keyboardAvailable = true;
   int displayDevices = 1;
   std::vector<host::ModeDesc> modes = DefaultModes();  // the display device's mode list
@@ -38,12 +43,24 @@ struct PresentRecord {
   uint32_t crc = 0;
 };
 
+class Backend;
+
+// The audio device in virtual time: every 10 ms of it the mixer renders the 441 frames due.
+class HeadlessAudio final : public host::SoundMixer {
+ public:
+  explicit HeadlessAudio(Backend& owner) : owner_(owner) {}
+  bool Open(int sampleRate) override;
+  void Close() override;
+
+ private:
+  Backend& owner_;
+};
+
 class Backend final : public host::Clock,
                       public host::Timers,
                       public host::Window,
                       public host::Video,
                       public host::Keyboard,
-                      public host::Audio,
                       public host::Dialogs,
                       public host::Process {
  public:
@@ -82,6 +99,14 @@ class Backend final : public host::Clock,
   const std::string& StdoutText() const { return stdout_; }
   bool SystemCursorVisible() const { return cursorVisible_; }
   bool Windowed() const { return windowed_; }
+  // The sound rendered since Reset: frames, their CRC-32, and (sink Wav) the samples.
+  HeadlessAudio& Audio() { return audio_; }
+  bool AudioOpen() const { return audioEvent_ != 0; }
+  uint64_t AudioFrames() const { return audioFrames_; }
+  uint32_t AudioCrc() const { return audioCrc_; }
+  const std::vector<int16_t>& AudioSamples() const { return audioSamples_; }
+  // Renders what is due up to now; the device does this by itself every 10 ms.
+  void RenderAudio();
   // Called by Exit before the process ends (the runner writes its logs here).
   std::function<int(int)> onExit;
 
@@ -124,9 +149,6 @@ class Backend final : public host::Clock,
     return keys_.GetData(buf, n, peek);
   }
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
-  // --- host::Audio ---
-  bool Open(int) override { return env_.soundAvailable; }
-  void Close() override {}
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
   // --- host::Process ---
@@ -134,6 +156,7 @@ class Backend final : public host::Clock,
   [[noreturn]] void Exit(int code) override;
 
  private:
+  friend class HeadlessAudio;
   struct Event {
     uint64_t time = 0;
     uint64_t seq = 0;
@@ -175,6 +198,13 @@ class Backend final : public host::Clock,
   bool shown_ = false;
   bool cursorVisible_ = true;
   bool cursorInClient_ = true;
+  HeadlessAudio audio_{*this};
+  int audioEvent_ = 0;
+  uint64_t audioStart_ = 0;
+  uint64_t audioFrames_ = 0;
+  uint32_t audioCrc_ = 0;
+  std::vector<int16_t> audioSamples_;
+  std::vector<int16_t> audioScratch_;
 };
 
 Backend& TheBackend();

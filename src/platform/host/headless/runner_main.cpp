@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "formats/wav_format.h"
 #include "frame/app_frame.h"
 #include "platform/host/common/registry_file.h"
 #include "platform/host/headless/headless_host.h"
@@ -23,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: rvheadless --game DIR --script FILE --out DIR [--registry FILE] [--check]\n"
     "Runs the game in DIR on the headless backend, driven by the scenario FILE.\n"
-    "Writes OUT/presents.log, OUT/dialogs.log, OUT/stdout.log and the captures to OUT.\n"
+    "Writes OUT/presents.log, OUT/dialogs.log, OUT/stdout.log, OUT/audio.log (frames and CRC-32\n"
+    "of the sound; with 'set audio wav' also OUT/audio.wav) and the captures to OUT.\n"
     "Exits with the game's exit code; with --check, 0 when every expectation held, else 1.\n";
 
 struct Options {
@@ -93,6 +95,21 @@ void StartWatchdog() {
   }).detach();
 }
 
+// The sound as a line of frames and checksum, and as a WAVE file when the script asked for one.
+void WriteAudio(const headless::Backend& b, const headless::Scenario& s, const std::string& out) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%llu frames crc %08x\n",
+                static_cast<unsigned long long>(b.AudioFrames()), b.AudioCrc());
+  WriteLines(out + "/audio.log", s.env.audioSink == headless::AudioSink::None ? "" : line);
+  if (s.env.audioSink != headless::AudioSink::Wav) return;
+  WavData wav;
+  wav.rate = host::SoundMixer::kOutputRate;
+  wav.channels = 2;
+  wav.samples = b.AudioSamples();
+  std::vector<uint8_t> bytes = WriteWav(wav);
+  WriteLines(out + "/audio.wav", std::string(bytes.begin(), bytes.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +168,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : b.DialogTranscript()) dialogs += line + "\n";
     WriteLines(out + "/dialogs.log", dialogs);
     WriteLines(out + "/stdout.log", b.StdoutText());
+    WriteAudio(b, scenario, out);
     if (!opt.check) return code;
     std::vector<std::string> failed = headless::CheckExpectations(scenario.expect, code, b);
     for (const std::string& f : failed) std::fprintf(stderr, "rvheadless: expectation failed: %s\n", f.c_str());

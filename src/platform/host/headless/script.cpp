@@ -130,6 +130,13 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     return std::sscanf(w[2].c_str(), "%d-%d-%dT%d:%d:%d", &t.year, &t.month, &t.day, &t.hour,
                        &t.minute, &t.second) >= 5;
   }
+  if (key == "audio") {
+    if (w[2] == "wav") s.env.audioSink = AudioSink::Wav;
+    else if (w[2] == "hash") s.env.audioSink = AudioSink::Hash;
+    else if (w[2] == "none") s.env.audioSink = AudioSink::None;
+    else return false;
+    return true;
+  }
   if (key == "timeout") {
     bool frames = false;
     uint64_t t = 0;

@@ -44,7 +44,7 @@ void SdlHost::Install(int scale) {
   h.window = this;
   h.video = this;
   h.keyboard = this;
-  h.audio = this;
+  h.audio = &audio_;
   h.dialogs = this;
   h.process = this;
   h.registryPath = host::DefaultRegistryPath();
@@ -380,25 +380,38 @@ uint64_t SdlHost::MeasureVBlankTicks() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Audio: the device is opened here; the mixer arrives with the sound channels.
+// Audio: SDL asks for about 1024 frames at a time (23 ms) and the mixer renders them; SDL
+// converts when the device wants another format.
 
-bool SdlHost::Open(int sampleRate) {
+bool SdlAudio::Open(int sampleRate) {
+  if (sampleRate != static_cast<int>(kOutputRate)) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 512;
-  want.callback = [](void*, Uint8* stream, int len) { SDL_memset(stream, 0, len); };
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!audio_) return false;
-  SDL_PauseAudioDevice(audio_, 0);
+  want.samples = 1024;
+  want.userdata = this;
+  want.callback = [](void* user, Uint8* stream, int len) {
+    static_cast<SdlAudio*>(user)->Mix(reinterpret_cast<int16_t*>(stream),
+                                      static_cast<uint32_t>(len) / 4);
+  };
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-void SdlHost::Close() {
-  if (audio_) SDL_CloseAudioDevice(audio_);
-  audio_ = 0;
+void SdlAudio::Close() {
+  if (device_) {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  device_ = 0;
+  ReleaseAll();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,16 +7,26 @@
 #include <deque>
 
 #include "platform/host/common/keymap.h"
+#include "platform/host/common/sound_mixer.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/thread_timers.h"
 
 namespace sdlhost {
 
+// The audio device: 44100 Hz stereo 16-bit, its callback running the shared mixer.
+class SdlAudio final : public host::SoundMixer {
+ public:
+  bool Open(int sampleRate) override;
+  void Close() override;
+
+ private:
+  SDL_AudioDeviceID device_ = 0;
+};
+
 class SdlHost final : public host::Clock,
                       public host::Window,
                       public host::Video,
                       public host::Keyboard,
-                      public host::Audio,
                       public host::Dialogs,
                       public host::Process {
  public:
@@ -55,9 +65,6 @@ class SdlHost final : public host::Clock,
     return keys_.GetData(buf, n, peek);
   }
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
-  // --- host::Audio ---
-  bool Open(int sampleRate) override;
-  void Close() override;
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
   // --- host::Process ---
@@ -78,7 +85,7 @@ class SdlHost final : public host::Clock,
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_AudioDeviceID audio_ = 0;
+  SdlAudio audio_;
   uint32_t setCursorEvent_ = 0;
   std::deque<host::WinMsg> queue_;
   std::atomic<bool> cursorInClient_{true};
