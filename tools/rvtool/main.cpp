@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"pak", PakCommand, "create, list, extract and verify PAK archives"},
     {"text", TextCommand, "scramble and unscramble scene texts"},
+    {"pic", PicCommand, "convert pictures between PNG and .BM/.PBM; tell their size"},
 };
 
 void PrintUsage(FILE* to) {
