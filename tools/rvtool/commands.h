@@ -2,5 +2,5 @@
 #pragma once
 
 int PakCommand(int argc, char** argv);
+int SndCommand(int argc, char** argv);
 int TextCommand(int argc, char** argv);
-int PicCommand(int argc, char** argv);
