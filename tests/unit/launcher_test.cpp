@@ -2,7 +2,9 @@
 // it shares with the game, the desktop depth rule, and starting programs for real.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
