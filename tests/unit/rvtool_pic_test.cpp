@@ -1,11 +1,7 @@
 // rvtool pic: PNG to .BM and .PBM and back, the quantiser, info, and bad input ending with code 1.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,18 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // An 8-bit channel that 5 or 6 bits hold exactly.
 uint8_t Exact(uint32_t v, int bits) {
@@ -81,16 +65,6 @@ double RmsError(const RgbaImage& a, const RgbaImage& b) {
 
 class RvtoolPicTest : public IoTest {
  protected:
-  ToolRun Tool(const std::string& args) const {
-    std::string command = std::string(RV_TOOL_PATH) + " " + args + " >'" +
-                          (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-    ToolRun r;
-    int status = std::system(command.c_str());
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = Slurp(dir_ / "stdout");
-    r.err = Slurp(dir_ / "stderr");
-    return r;
-  }
   std::string Q(const std::string& leaf) const { return "'" + Path(leaf) + "'"; }
   std::string PutPng(const std::string& leaf, const RgbaImage& image) const {
     std::vector<uint8_t> bytes;
