@@ -1,0 +1,229 @@
+// LoadScene and the scene description (.CCG): background, graphics and elements, perspective,
+// lights, walk area and text colours.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "draw/sprites.h"
+#include "formats/picture_format.h"
+#include "script/tokenizer.h"
+#include "world/scene.h"
+#include "world/scene_reader.h"
+
+namespace {
+
+constexpr int16_t kWideClipRight = 1016;
+constexpr int16_t kMaxScroll = 376;
+constexpr size_t kSceneNameSize = 64;
+
+// Stand-ins for the steps that arrive with their own subsystems: insertions, the macro
+// compiler and the scene music. Each takes the name the real one will take.
+void LoadInsertions(const char*) {}
+void CompileMacros(const char*) {}
+void StartSceneMusic(const char*) {}
+
+// The previous scene's entries leave the sprite list before their pictures go.
+void FreeSceneDescription() {
+  for (SceneEntry& e : scene.entries) {
+    if (e.sprite >= 0) RemoveSprite(e.sprite);
+    e = SceneEntry{};
+  }
+  if (compositor.background == scene.view.background.get()) compositor.background = nullptr;
+  bool loading = scene.view.loading;
+  scene.view = SceneView{};
+  scene.view.loading = loading;
+}
+
+int16_t RoundDownTo4(int v) {
+  return static_cast<int16_t>(v & ~3);
+}
+
+void ReadBackground(const char* file) {
+  SceneView& v = scene.view;
+  char name[40];
+  NeedWord(file, name);
+  size_t length = std::strlen(name);
+  if (length > 0 && name[length - 1] == '+') {
+    name[length - 1] = 0;
+    v.wide = true;
+    v.clipRight = kWideClipRight;
+    int start = NeedShort(file);
+    v.startScroll = RoundDownTo4(start < 0 ? 0 : (start > kMaxScroll ? kMaxScroll : start));
+  }
+  UpperCase(name);
+  CopyName(v.backgroundName, name);
+  v.background = NeedPicture16(file, v.backgroundName);
+  compositor.background = v.background.get();
+  if (v.wide) {
+    int limit = v.background->width - 640;
+    v.scrollLimit = limit > kMaxScroll ? kMaxScroll : RoundDownTo4(limit < 0 ? 0 : limit);
+  }
+}
+
+Picture8Ptr Unpacked8(const char* file, const char* name) {
+  PackedPicture8 packed = NeedPackedPicture8(file, name);
+  Picture8Ptr picture = NewPicture8(packed.Width(), packed.Height());
+  size_t capacity = Picture8Bytes(packed.Width(), packed.Height());
+  if (UnpackPicture8(packed.bytes.get(), packed.size, picture.get(), capacity) != PictureCheck::Ok)
+    SceneFail("Bad picture %s in %s file\n", name, file);
+  return picture;
+}
+
+// An 8-bit picture turned into 16-bit colours through its table.
+Picture16Ptr Converted16(const Picture8& source) {
+  Picture16Ptr picture = NewPicture16(source.width, source.height);
+  size_t pixels = size_t{source.width} * source.height;
+  for (size_t i = 0; i < pixels; ++i) picture->Pixels()[i] = source.Colour(source.Pixels()[i]);
+  return picture;
+}
+
+void LoadEntryPicture(const char* file, SceneEntry& e, bool graphics) {
+  if (e.kind == 8) {
+    e.picture8 = Unpacked8(file, e.name);
+  } else if (e.kind == -8) {
+    e.picture16 = Converted16(*Unpacked8(file, e.name));
+    e.kind = 16;
+    e.converted = true;
+  } else if (e.kind == 16 && graphics && std::strncmp(e.name, "FLX", 3) == 0) {
+    e.picture16 = NewPicture16(4, 1);  // a stream draws into it later
+    e.placeholder = true;
+  } else if (e.kind == 16) {
+    e.picture16 = NeedPicture16(file, e.name);
+  } else {
+    SceneFail("Bad kind %d of %s in %s file\n", e.kind, e.name, file);
+  }
+}
+
+// Entries until a section word or the end of the text; an entry the text ends inside stops
+// the scene.
+void ReadEntries(const char* file, bool graphics) {
+  int& count = scene.view.entryCount;
+  char word[40];
+  while (NextWord(word)) {
+    if (IsSectionWord(word)) break;
+    CheckRoom(file, count, kMaxSceneEntries, "entries");
+    SceneEntry& e = scene.entries[count];
+    UpperCase(word);
+    CopyName(e.name, word);
+    e.kind = NeedShort(file);
+    LoadEntryPicture(file, e, graphics);
+    e.x = NeedShort(file);
+    e.y = NeedShort(file);
+    e.colourParameter = NeedFloat(file);
+    e.secondFloat = NeedFloat(file);
+    for (Point16& p : e.footprint) {
+      p.x = NeedShort(file);
+      p.y = NeedShort(file);
+    }
+    // An 8-bit sprite takes the parameter as its scale, and 16.0 would make it a 16-bit one.
+    if (e.picture8 && (!std::isfinite(e.colourParameter) || e.colourParameter == 16.0f))
+      SceneFail("Bad colour parameter of %s in %s file\n", e.name, file);
+    if (e.placeholder)
+      for (Point16& p : e.footprint) p = {};
+    ++count;
+  }
+}
+
+void ReadPerspective(const char* file) {
+  if (!FindSection("[perspektywa]")) return;
+  scene.view.perspectiveA = NeedShort(file);
+  scene.view.yTop = NeedShort(file);
+  scene.view.yBottom = NeedShort(file);
+  scene.view.scaleBottom = NeedFloat(file);
+}
+
+void ReadLights(const char* file) {
+  if (!FindSection("[swiatlo]")) return;
+  char word[40];
+  while (NextWord(word)) {
+    if (IsSectionWord(word)) break;
+    CheckRoom(file, scene.view.lightCount, kMaxLights, "lights");
+    Point16& light = scene.view.lights[scene.view.lightCount];
+    light.x = DecimalOf(word);
+    light.y = NeedShort(file);
+    ++scene.view.lightCount;
+  }
+}
+
+void ReadWalkArea(const char* file) {
+  if (!FindSection("[obszar_chodu]")) return;
+  int count = NeedCount(file, kMaxWalkTriangles, "triangles");
+  for (int i = 0; i < count; ++i) {
+    WalkTriangle& t = scene.view.walkTriangles[i];
+    for (Point16& p : t.p) {
+      p.x = NeedShort(file);
+      p.y = NeedShort(file);
+    }
+    int16_t y1 = t.p[0].y, y2 = t.p[1].y, y3 = t.p[2].y;
+    if (y1 < y2) {
+      t.top = std::min(y1, y3);
+      t.bottom = std::max(y2, y3);
+    } else {
+      t.top = std::min(y2, y3);
+      t.bottom = std::max(y1, y3);
+    }
+    scene.view.walkTriangleCount = i + 1;
+  }
+}
+
+void ReadTextColours(const char* file) {
+  if (!FindSection("[kolor_liter]")) return;
+  for (int16_t& colour : scene.view.textColours) colour = NeedShort(file);
+}
+
+void CreateEntrySprites(const char* file) {
+  const SceneView& v = scene.view;
+  for (int i = 0; i < v.entryCount; ++i) {
+    SceneEntry& e = scene.entries[i];
+    if (spriteList.count >= kMaxSprites) SceneFail("Too many sprites in %s file\n", file);
+    float marker = e.picture8 ? e.colourParameter : kKeepStep;
+    e.sprite =
+        CreateSprite(e.Picture(), i, marker, v.clipLeft, v.clipTop, v.clipRight, v.clipBottom, 0);
+  }
+}
+
+}  // namespace
+
+void LoadSceneDescription(const char* file) {
+  FreeSceneDescription();
+  if (LoadText(sceneArchive, file) != TextLoad::Loaded) SceneFail("Error dlugosci: %s \n", file);
+  if (!FindSection("[grafiki]")) SceneFail("NO [graphisc] SECTION %s\n", file);
+  ReadBackground(file);
+  ReadEntries(file, true);
+  scene.view.graphicsCount = scene.view.entryCount;
+  if (FindSection("[elementy]")) ReadEntries(file, false);
+  ReadPerspective(file);
+  ReadLights(file);
+  ReadWalkArea(file);
+  ReadTextColours(file);
+}
+
+void LoadScene(const char* sceneFile) {
+  char name[kSceneNameSize];
+  CopyName(name, sceneFile);
+  UpperCase(name);
+  scene.view.loading = true;
+  size_t length = std::strlen(name);
+  if (length >= 2) name[length - 2] = 'C';  // the middle letter of the extension
+  LoadSceneDescription(name);
+  for (int i = 0; i < scene.view.entryCount; ++i) ComputeFootprint(scene.entries[i]);
+  CreateEntrySprites(name);
+
+  char other[kSceneNameSize];
+  auto with = [&](const char* extension) {
+    ReplaceExtension(other, sizeof other, name, extension);
+    return other;
+  };
+  LoadDialogueLines(with("DCN"));
+  LoadFaces(with("FCC"));
+  LoadPersons(with("PCS"));
+  LoadClickAreas(with("ACE"));
+  LoadAnimas(with("ACI"));
+  // The sound channels 1 to 4 are stopped here once the sound output can address them.
+  LoadSceneSounds(with("SSD"));
+  LoadInsertions(with("ICS"));
+  LoadFilms(with("FCM"));
+  CompileMacros(with("MCC"));
+  StartSceneMusic(name);
+  scene.view.loading = false;
+}
