@@ -2,6 +2,7 @@
 // the mode walk, the present with its restore path, and debug text.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -73,9 +74,30 @@ const DisplayModeInfo* FindMode(const DisplayDevice& dev, bool windowed, int wid
   return remembered555;
 }
 
+// The stored mode values of a set-up, kept and put back as one.
+struct ModeValues {
+  uint32_t flags = 0;
+  int32_t width = 0, height = 0, bitsPerPixel = 0, bufferWidth = 0, bufferHeight = 0;
+  int32_t deviceIndex = 0;
+};
+
+ModeValues StoredMode() {
+  return {display.flags,       display.width,        display.height,     display.bitsPerPixel,
+          display.bufferWidth, display.bufferHeight, display.deviceIndex};
+}
+
+void SetStoredMode(const ModeValues& m) {
+  display.flags = m.flags;
+  display.width = m.width;
+  display.height = m.height;
+  display.bitsPerPixel = m.bitsPerPixel;
+  display.bufferWidth = m.bufferWidth;
+  display.bufferHeight = m.bufferHeight;
+  display.deviceIndex = m.deviceIndex;
+}
+
 void ForgetSetup() {
-  display.width = display.height = display.bitsPerPixel = 0;
-  display.bufferWidth = display.bufferHeight = display.deviceIndex = 0;
+  SetStoredMode({display.flags});
   display.viewX = display.viewY = 0;
   display.state = 0;
   Video().Release();
@@ -83,25 +105,12 @@ void ForgetSetup() {
 
 // A display that changed under the game is set up again; false when it could not be.
 bool RestoreStep() {
-  DisplayState saved;
-  saved.flags = display.flags;
-  saved.width = display.width;
-  saved.height = display.height;
-  saved.bitsPerPixel = display.bitsPerPixel;
-  saved.bufferWidth = display.bufferWidth;
-  saved.bufferHeight = display.bufferHeight;
-  saved.deviceIndex = display.deviceIndex;
+  ModeValues saved = StoredMode();
   SetupDisplay(display.flags, display.width, display.height, 16, display.bufferWidth,
                display.bufferHeight, 0);
   display.presenting = 0;
   if (display.state == 0) {
-    display.flags = saved.flags;
-    display.width = saved.width;
-    display.height = saved.height;
-    display.bitsPerPixel = saved.bitsPerPixel;
-    display.bufferWidth = saved.bufferWidth;
-    display.bufferHeight = saved.bufferHeight;
-    display.deviceIndex = saved.deviceIndex;
+    SetStoredMode(saved);
     display.state = 100;
   }
   if (display.state != 101) return false;
@@ -151,12 +160,8 @@ int SetupDisplay(uint32_t flags, int width, int height, int bitsPerPixel, int bu
   if (display.state != 0) {
     Video().Release();
   } else {
-    display.width = width;
-    display.height = height;
-    display.bitsPerPixel = bitsPerPixel;
-    display.bufferWidth = bufferWidth < kBufferWidth ? bufferWidth : kBufferWidth;
-    display.bufferHeight = bufferHeight < kBufferHeight ? bufferHeight : kBufferHeight;
-    display.deviceIndex = deviceIndex;
+    SetStoredMode({flags, width, height, bitsPerPixel, std::min(bufferWidth, kBufferWidth),
+                   std::min(bufferHeight, kBufferHeight), deviceIndex});
     display.viewX = display.viewY = 0;
   }
   display.flags = flags;
