@@ -1,0 +1,88 @@
+// Fuzz target: a scene whose files come from the fuzzer's bytes, packed into an archive and
+// loaded, so that every scene loader meets hostile text. The bytes are split at each "\n@@" into
+// the scene description, its companions in load order, and three members the texts may name:
+// a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "draw/sprites.h"
+#include "formats/pak_format.h"
+#include "formats/text_scramble.h"
+#include "platform/host/headless/headless_host.h"
+#include "resources/pak_archive.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr const char* kMembers[] = {"SC001.CCG", "SC001.DCN", "SC001.FCC", "SC001.PCS",
+                                    "SC001.ACE", "SC001.ACI", "SC001.SSD", "SC001.FCM",
+                                    "X.BM",      "X.PBM",     "X.PSD"};
+constexpr size_t kTexts = 8;
+
+struct SceneStop {};
+
+void Unwind(const char*) {
+  throw SceneStop{};
+}
+
+bool GiveUp(int8_t, const char*) {
+  return false;
+}
+
+const std::string& ArchivePath() {
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("rv_scene_fuzz_" + std::to_string(getpid()) + ".pak"))
+                                      .string();
+  return path;
+}
+
+std::vector<PakItem> Split(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<PakItem> items;
+  size_t start = 0;
+  for (size_t i = 0; i < std::size(kMembers) && start <= bytes.size(); ++i) {
+    size_t end = bytes.find("\n@@", start);
+    if (end == std::string::npos) end = bytes.size();
+    std::vector<uint8_t> member(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    if (i < kTexts) ScrambleBytes(member.data(), member.size());
+    if (!member.empty()) items.push_back({kMembers[i], member});
+    start = end + 3;
+  }
+  return items;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    headless::TheBackend().Reset({});
+    headless::TheBackend().Install("", "");
+    pakErrorHandler = GiveUp;  // no box may wait for an answer
+    sceneFailHandler = Unwind;
+    return true;
+  }();
+  (void)ready;
+
+  std::vector<uint8_t> archive;
+  std::string error;
+  if (!WritePak(Split(data, size), archive, error)) return 0;
+  std::ofstream(ArchivePath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(archive.data()),
+             static_cast<std::streamsize>(archive.size()));
+  sceneArchive = OpenPak(ArchivePath().c_str(), GiveUp);
+  if (sceneArchive < 0) return 0;
+  try {
+    LoadScene("SC001.CCG");
+  } catch (const SceneStop&) {
+  }
+  ClearSprites();
+  CloseAllPaks();
+  sceneArchive = -1;
+  return 0;
+}
