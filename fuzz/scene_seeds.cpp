@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       "\n@@x krok1 krok2"
       "\n@@INCLUDE G.FCM [A] 100 F1.PBM EFFECT X.SND 1 0 300 F2.PBM [B] -80 B.PBM F3.PBM 2 1";
   save("whole", description + companions + Pictures());
-  save("alone", description + "\n@@\n@@\n@@\n@@\n@@\n@@\n@@\n@@" + Pictures());
+  save("alone", description + "\n@@\n@@\n@@\n@@\n@@\n@@\n@@" + Pictures());
   save("no_section", "[elementy] X.BM" + Pictures());
   save("truncated", description.substr(0, 60) + companions.substr(0, 90) + Pictures());
   return 0;
