@@ -43,7 +43,7 @@ void ReadAnswerGroup(const char* file) {
   group.first = static_cast<int16_t>(scene.lineCount);
   for (int k = 0; k < group.count; ++k) {
     DialogueLine& line = NewLine(file);
-    line.id = static_cast<int16_t>(group.id + k);
+    line.id = static_cast<int16_t>(int64_t{group.id} + k);  // low 16 bits, no overflow
     ReadLineBody(file, line);
   }
 }
