@@ -16,6 +16,7 @@ const Command kCommands[] = {
     {"pak", PakCommand, "create, list, extract and verify PAK archives"},
     {"snd", SndCommand, "pack WAVE files into sounds and samples, unpack and describe them"},
     {"text", TextCommand, "scramble and unscramble scene texts"},
+    {"pic", PicCommand, "convert pictures between PNG and .BM/.PBM; tell their size"},
 };
 
 void PrintUsage(FILE* to) {
