@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "formats/picture_format.h"
 #include "script/tokenizer.h"
@@ -219,7 +220,7 @@ void LoadScene(const char* sceneFile) {
   LoadPersons(with("PCS"));
   LoadClickAreas(with("ACE"));
   LoadAnimas(with("ACI"));
-  // The sound channels 1 to 4 are stopped here once the sound output can address them.
+  for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
   LoadSceneSounds(with("SSD"));
   LoadInsertions(with("ICS"));
   LoadFilms(with("FCM"));
