@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,21 @@ void Save(const std::string& path, const uint8_t* data, size_t size) {
   std::filesystem::remove(path);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+const std::string& FilePath() {
+  static const std::string path = TempPath(".pic");
+  return path;
+}
+
+const std::string& ArchivePath() {
+  static const std::string path = TempPath(".pak");
+  return path;
+}
+
+void RemoveTemporaryFiles() {
+  std::filesystem::remove(FilePath());
+  std::filesystem::remove(ArchivePath());
 }
 
 volatile uint32_t sink;
@@ -71,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headless::TheBackend().Install("", "");
     pakErrorHandler = GiveUp;  // no box may wait for an answer
     SetFileErrorHandler(GiveUp);
+    FilePath();  // both made before the exit handler is registered, so they outlive it
+    ArchivePath();
+    std::atexit(RemoveTemporaryFiles);
     return true;
   }();
   (void)ready;
@@ -79,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckPicture8(data, size);
   CheckPackedPicture8(data, size);
 
-  static const std::string file = TempPath(".pic"), archive = TempPath(".pak");
+  const std::string &file = FilePath(), &archive = ArchivePath();
   Save(file, data, size);
   Use(LoadPicture16File(file.c_str()));
   Use(LoadPicture8File(file.c_str()));
