@@ -65,6 +65,11 @@ double RmsError(const RgbaImage& a, const RgbaImage& b) {
 
 class RvtoolPicTest : public IoTest {
  protected:
+  void SetUp() override {
+    IoTest::SetUp();
+    // A file the tool failed to write fails the test instead of ending it through the box.
+    SetFileErrorHandler([](int8_t, const char*) { return false; });
+  }
   std::string Q(const std::string& leaf) const { return "'" + Path(leaf) + "'"; }
   std::string PutPng(const std::string& leaf, const RgbaImage& image) const {
     std::vector<uint8_t> bytes;
