@@ -1,0 +1,37 @@
+// The demo's pictures, each painted from shapes by code: the office, the farewell picture, the
+// hero and his shadows, faces, cursors, icons and menu pictures.
+#pragma once
+
+#include <string>
+
+#include "canvas.h"
+
+// A scene element: its picture and where its top-left corner lies in the scene.
+struct Element {
+  Canvas picture;
+  int x, y;
+};
+
+struct Office {
+  Canvas background;
+  Element desk, lamp;
+};
+Office PaintOffice();
+Canvas PaintFarewell();
+Canvas PaintMenuBackground();
+
+// The hero's picture size and where his feet stand in it.
+constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY = 266;
+// A direction class (0 front, 1 profile looking left, 2 back, 3 front diagonal looking left,
+// 4 back diagonal looking right) at a walking phase (0..1 through two steps; standing: -1).
+Canvas PaintHero(int directionClass, float phase, bool coat = true);
+// The shadow on the floor beneath him, the same size as his picture.
+Canvas PaintHeroShadow(int directionClass, float phase);
+// A face portrait (128 x 128) and its parts: eyes stage 0..2, mouth stage 0..4.
+Canvas PaintFace(bool coat);
+Canvas PaintEyes(bool coat, int stage);
+Canvas PaintMouth(bool coat, int stage);
+
+// A small picture by its member name's family (cursor frames, selector buttons, the tool strip
+// and others); frame is the number in the name.
+Canvas PaintIcon(const std::string& family, int frame, int width, int height);

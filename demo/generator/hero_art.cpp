@@ -1,0 +1,223 @@
+// The hero: a man in a trench coat and a fedora, seen from five directions and walking, his
+// shadow on the floor, and his face portrait with its blinking eyes and talking mouth.
+#include <algorithm>
+#include <cmath>
+
+#include "art.h"
+
+namespace {
+
+const Rgb kCoat = Hex(0xa88c58), kCoatDark = Hex(0x6e5a36), kJacket = Hex(0x4a4a52);
+const Rgb kHat = Hex(0x3e3428), kBand = Hex(0x16120e), kTrousers = Hex(0x2c2c34);
+const Rgb kShoe = Hex(0x141010), kSkin = Hex(0xd8a47c), kHair = Hex(0x2a1e14);
+
+// Light comes from the upper left: a shape is brighter on its left side.
+Paint Shaded(Rgb c, float left, float right) {
+  return [=](float x, float y) {
+    float t = std::clamp((x - left) / (right - left), 0.0f, 1.0f);
+    return Scale(c, 1.18f - 0.45f * t - 0.0006f * y);
+  };
+}
+
+constexpr float kFootX = kHeroFootX, kFootY = kHeroFootY;
+
+struct Pose {
+  int cls;
+  float swing;  // -1..1: which leg is forward
+  float bob;    // the body rises between steps
+  bool coat;
+  float width;   // 1 front or back, 0.6 profile
+  float headDx;  // where the head turns
+};
+
+void Leg(Canvas& c, Pt hip, Pt foot, float width, bool toesLeft, bool profile) {
+  c.FillPolygon({{hip.x - width / 2, hip.y},
+                 {hip.x + width / 2, hip.y},
+                 {foot.x + width / 2 - 1, foot.y - 6},
+                 {foot.x - width / 2 + 1, foot.y - 6}},
+                Shaded(kTrousers, hip.x - 8, hip.x + 8));
+  float toe = profile ? (toesLeft ? -6 : 6) : 0;
+  c.FillEllipse(foot.x + toe, foot.y - 3, profile ? 10 : 7, 4, Flat(kShoe));
+}
+
+void Legs(Canvas& c, const Pose& p) {
+  float hipY = 212 - p.bob;
+  if (p.cls == 1) {  // profile, looking left: legs swing forwards and backwards
+    for (float s : {p.swing, -p.swing}) {
+      float lift = std::max(0.0f, -s) * 5;
+      Leg(c, {kFootX + 2, hipY}, {kFootX - s * 16, kFootY - lift}, 13, true, true);
+    }
+    return;
+  }
+  float spread = p.cls >= 3 ? 8 : 10;
+  float side = p.cls == 3 ? -1 : (p.cls == 4 ? 1 : 0);
+  for (int leg = 0; leg < 2; ++leg) {
+    float s = leg ? -p.swing : p.swing;
+    float lift = std::max(0.0f, s) * 7;
+    float x = kFootX + (leg ? spread : -spread);
+    Leg(c, {x, hipY}, {x + side * s * 6, kFootY - lift}, 13, side < 0, side != 0);
+  }
+}
+
+void Body(Canvas& c, const Pose& p) {
+  float top = 84 - p.bob, hem = (p.coat ? 226 : 200) - p.bob;
+  float half = 27 * p.width + 4, hemHalf = 31 * p.width + 4;
+  float sway = p.swing * 2;
+  Rgb cloth = p.coat ? kCoat : kJacket;
+  float cx = kFootX + (p.cls == 1 ? 2 : 0);
+  c.FillPolygon({{cx - half + 4, top},
+                 {cx + half - 4, top},
+                 {cx + half, top + 12},
+                 {cx + hemHalf + sway, hem},
+                 {cx - hemHalf + sway, hem},
+                 {cx - half, top + 12}},
+                Shaded(cloth, cx - half, cx + half));
+  // The belt, and for the coat its lapels, buttons and the slit at the back.
+  c.FillRect(cx - half - 1, 148 - p.bob, cx + half + 1, 155 - p.bob, Flat(Scale(cloth, 0.55f)));
+  if (p.cls == 0 || p.cls == 3) {
+    float lx = p.cls == 3 ? -6 : 0;
+    c.FillPolygon({{cx - 12 + lx, top},
+                   {cx + 12 + lx, top},
+                   {cx + 2 + lx, top + 50},
+                   {cx - 2 + lx, top + 50}},
+                  Flat(p.coat ? kJacket : Hex(0xd8d4c8)));
+    c.FillPolygon({{cx - 3 + lx, top + 2}, {cx + 3 + lx, top + 2}, {cx + lx, top + 40}},
+                  Flat(Hex(0x7a1e1e)));  // the tie
+    if (p.coat)
+      for (int b = 0; b < 3; ++b)
+        for (float bx : {-9.0f, 9.0f})
+          c.FillEllipse(cx + bx + lx, top + 80 + b * 24, 2.2f, 2.2f, Flat(kCoatDark));
+  } else if (p.cls == 2 || p.cls == 4) {
+    c.FillRect(cx - 1, top + 100, cx + 1, hem, Flat(kCoatDark));
+    c.FillRect(cx - half + 2, top, cx + half - 2, top + 14, Flat(Scale(cloth, 0.8f)));  // collar
+  }
+}
+
+void Arms(Canvas& c, const Pose& p) {
+  float top = 88 - p.bob;
+  Rgb cloth = p.coat ? kCoat : kJacket;
+  if (p.cls == 1) {
+    Pt shoulder = {kFootX + 4, top + 4}, hand = {kFootX + 4 + p.swing * 18, 190 - p.bob};
+    c.Line(shoulder, hand, 14, Scale(cloth, 0.85f));
+    c.FillEllipse(hand.x, hand.y + 6, 5, 6, Flat(kSkin));
+    return;
+  }
+  float half = 27 * p.width + 4;
+  for (int side = -1; side <= 1; side += 2) {
+    float forward = side * p.swing * 4;
+    Pt shoulder = {kFootX + side * (half - 3), top + 6},
+       hand = {kFootX + side * (half + 3), 188 - p.bob + forward};
+    c.Line(shoulder, hand, 12, Scale(cloth, side < 0 ? 1.05f : 0.75f));
+    if (p.cls != 2)
+      c.FillEllipse(hand.x, hand.y + 6, 5, 6, Flat(Scale(kSkin, side < 0 ? 1 : 0.8f)));
+  }
+}
+
+void Head(Canvas& c, const Pose& p) {
+  float cy = 56 - p.bob, cx = kFootX + p.headDx;
+  bool face = p.cls == 0 || p.cls == 1 || p.cls == 3;
+  c.FillRect(cx - 6, cy + 14, cx + 6, cy + 30, Flat(Scale(kSkin, 0.75f)));  // the neck
+  c.FillEllipse(cx, cy, 14, 19, face ? Shaded(kSkin, cx - 14, cx + 14) : Flat(kHair));
+  if (p.cls == 0) {
+    for (float ex : {-6.0f, 6.0f}) c.FillEllipse(cx + ex, cy - 2, 2.2f, 1.6f, Flat(Hex(0x1a1010)));
+    c.FillRect(cx - 1, cy, cx + 2, cy + 8, Flat(Scale(kSkin, 0.8f)));
+    c.FillRect(cx - 5, cy + 11, cx + 5, cy + 13, Flat(Hex(0x6a3028)));
+  } else if (p.cls == 3) {
+    for (float ex : {-9.0f, 1.0f}) c.FillEllipse(cx + ex, cy - 2, 2, 1.6f, Flat(Hex(0x1a1010)));
+    c.FillPolygon({{cx - 8, cy - 1}, {cx - 14, cy + 7}, {cx - 8, cy + 8}},
+                  Flat(Scale(kSkin, 0.9f)));
+    c.FillRect(cx - 9, cy + 11, cx - 1, cy + 13, Flat(Hex(0x6a3028)));
+    c.FillEllipse(cx + 10, cy + 2, 3, 5, Flat(Scale(kSkin, 0.8f)));  // the ear
+  } else if (p.cls == 1) {
+    c.FillPolygon({{cx - 12, cy - 4}, {cx - 19, cy + 6}, {cx - 12, cy + 8}}, Flat(kSkin));
+    c.FillEllipse(cx - 7, cy - 2, 1.8f, 1.6f, Flat(Hex(0x1a1010)));
+    c.FillRect(cx - 12, cy + 11, cx - 6, cy + 13, Flat(Hex(0x6a3028)));
+    c.FillEllipse(cx + 10, cy - 2, 5, 12, Flat(kHair));  // the back of the head
+    c.FillEllipse(cx + 3, cy + 1, 3, 5, Flat(Scale(kSkin, 0.8f)));
+  } else if (p.cls == 4) {
+    c.FillEllipse(cx + 11, cy + 2, 3, 5, Flat(Scale(kSkin, 0.8f)));
+  }
+  // The turned-up collar.
+  c.FillPolygon({{cx - 16, cy + 22}, {cx + 16, cy + 22}, {cx + 20, cy + 34}, {cx - 20, cy + 34}},
+                Shaded(p.coat ? kCoat : kJacket, cx - 20, cx + 20));
+  // The fedora: crown with its dent, the band, and the brim.
+  float brimDx = p.cls == 1 ? -4 : (p.cls == 3 ? -2 : 0);
+  c.FillEllipse(cx + brimDx, cy - 18, p.cls == 1 ? 27 : 26, 6, Shaded(kHat, cx - 26, cx + 26));
+  c.FillPolygon({{cx - 15, cy - 20},
+                 {cx - 13, cy - 40},
+                 {cx, cy - 44},
+                 {cx + 13, cy - 40},
+                 {cx + 15, cy - 20}},
+                Shaded(kHat, cx - 15, cx + 15));
+  c.FillRect(cx - 15, cy - 27, cx + 15, cy - 21, Flat(kBand));
+  c.FillPolygon({{cx - 4, cy - 43}, {cx + 4, cy - 43}, {cx, cy - 34}}, Flat(Scale(kHat, 0.6f)));
+}
+
+Pose PoseOf(int cls, float phase, bool coat) {
+  Pose p{cls, 0, 0, coat, 1, 0};
+  if (phase >= 0) {
+    p.swing = std::sin(phase * 6.2831853f);
+    p.bob = std::fabs(std::cos(phase * 6.2831853f)) * 3;
+  }
+  if (cls == 1) p.width = 0.55f, p.headDx = -3;
+  if (cls == 3) p.width = 0.85f, p.headDx = -3;
+  if (cls == 4) p.width = 0.85f, p.headDx = 3;
+  return p;
+}
+
+}  // namespace
+
+Canvas PaintHero(int cls, float phase, bool coat) {
+  Canvas c(kHeroWidth, kHeroHeight);
+  Pose p = PoseOf(cls, phase, coat);
+  // The far arm goes behind the body in the back views; legs are always behind the coat.
+  Legs(c, p);
+  if (cls == 2 || cls == 4) Arms(c, p);
+  Body(c, p);
+  if (cls != 2 && cls != 4) Arms(c, p);
+  Head(c, p);
+  return c;
+}
+
+Canvas PaintHeroShadow(int cls, float phase) {
+  Canvas c(kHeroWidth, kHeroHeight);
+  float s = phase >= 0 ? std::sin(phase * 6.2831853f) : 0;
+  float length = cls == 1 ? 40 : 30;
+  c.FillEllipse(kFootX, kFootY - 4, length + s * 4, 7, Flat(Hex(0x101010)), 0.9f);
+  return c;
+}
+
+Canvas PaintFace(bool coat) {
+  Canvas c(128, 128);
+  c.FillRect(0, 0, 128, 128,
+             [](float, float y) { return Mix(Hex(0x2a3040), Hex(0x101418), y / 128); });
+  c.FillPolygon({{10, 128}, {30, 96}, {98, 96}, {118, 128}},
+                Shaded(coat ? kCoat : kJacket, 10, 118));
+  c.FillPolygon({{54, 96}, {74, 96}, {64, 128}}, Flat(Hex(0xd8d4c8)));
+  c.FillEllipse(64, 66, 30, 38, Shaded(kSkin, 34, 94));
+  c.FillRect(60, 62, 66, 82, Flat(Scale(kSkin, 0.82f)));  // the nose
+  c.FillEllipse(64, 30, 54, 10, Shaded(kHat, 10, 118));
+  c.FillPolygon({{34, 30}, {38, 4}, {64, 0}, {90, 4}, {94, 30}}, Shaded(kHat, 34, 94));
+  c.FillRect(34, 18, 94, 28, Flat(kBand));
+  return c;
+}
+
+Canvas PaintEyes(bool, int stage) {
+  Canvas c(48, 12);
+  c.FillRect(0, 0, 48, 12, Shaded(kSkin, 0, 48));
+  float open = stage == 0 ? 3.5f : (stage == 1 ? 1.6f : 0.5f);
+  for (float x : {12.0f, 36.0f}) {
+    c.FillEllipse(x, 6, 7, open, Flat(Hex(0xf0ece0)));
+    if (stage < 2) c.FillEllipse(x, 6, 2.6f, std::min(open, 2.6f), Flat(Hex(0x2a2018)));
+    c.FillRect(x - 8, 0, x + 8, 2, Flat(kHair));  // the brow
+  }
+  return c;
+}
+
+Canvas PaintMouth(bool, int stage) {
+  Canvas c(32, 14);
+  c.FillRect(0, 0, 32, 14, Shaded(kSkin, 0, 32));
+  float open = stage * 1.2f;
+  c.FillEllipse(16, 7, 11 - stage, 1 + open, Flat(Hex(0x5a1e1a)));
+  return c;
+}

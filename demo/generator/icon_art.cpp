@@ -1,0 +1,154 @@
+// Small pictures in one style of brass and dark leather: cursor frames, the selector and its
+// buttons, the tool strip, the pointer frame, the slider, guns, shadows and the menu's pictures.
+#include <cmath>
+
+#include "art.h"
+
+namespace {
+
+const Rgb kBrass = Hex(0xc8a050), kBrassDark = Hex(0x6a5020), kLeather = Hex(0x3a2418);
+const Rgb kInk = Hex(0x1a120c);
+
+Paint Metal(float top, float bottom) {
+  return [=](float, float y) { return Mix(Hex(0xf0d890), kBrassDark, (y - top) / (bottom - top)); };
+}
+
+// An arrow from the centre towards (dx, dy), with an outline.
+void Arrow(Canvas& c, float cx, float cy, float dx, float dy, float size) {
+  float nx = -dy, ny = dx;
+  Pt tip = {cx + dx * size, cy + dy * size};
+  Pt back = {cx - dx * size * 0.8f, cy - dy * size * 0.8f};
+  Pt mid = {cx, cy};
+  std::vector<Pt> shape = {tip,
+                           {mid.x + nx * size * 0.7f, mid.y + ny * size * 0.7f},
+                           {mid.x + nx * size * 0.3f, mid.y + ny * size * 0.3f},
+                           {back.x + nx * size * 0.3f, back.y + ny * size * 0.3f},
+                           {back.x - nx * size * 0.3f, back.y - ny * size * 0.3f},
+                           {mid.x - nx * size * 0.3f, mid.y - ny * size * 0.3f},
+                           {mid.x - nx * size * 0.7f, mid.y - ny * size * 0.7f}};
+  std::vector<Pt> outline;
+  for (Pt p : shape) outline.push_back({cx + (p.x - cx) * 1.2f, cy + (p.y - cy) * 1.2f});
+  c.FillPolygon(outline, Flat(kInk));
+  c.FillPolygon(shape, Metal(cy - size, cy + size));
+}
+
+void Pointer(Canvas& c, float tilt) {
+  float a = tilt * 0.08f;
+  auto at = [&](float x, float y) {
+    return Pt{2 + x * std::cos(a) - y * std::sin(a), 2 + x * std::sin(a) + y * std::cos(a)};
+  };
+  c.FillPolygon({at(0, 0), at(0, 20), at(5, 15), at(9, 23), at(12, 22), at(8, 14), at(15, 14)},
+                Flat(kInk));
+  c.FillPolygon({at(1, 2), at(1, 17), at(5, 13), at(9, 21), at(10, 20), at(7, 13), at(12, 13)},
+                Metal(0, 20));
+}
+
+void Magnifier(Canvas& c, float w, float h, float pulse) {
+  float r = std::min(w, h) * 0.28f * pulse;
+  c.Line({w * 0.55f, h * 0.55f}, {w * 0.9f, h * 0.9f}, 5, kLeather);
+  c.FillEllipse(w * 0.4f, h * 0.4f, r + 2, r + 2, Metal(0, h));
+  c.FillEllipse(w * 0.4f, h * 0.4f, r - 1, r - 1, Flat(Hex(0x9ab8c8)), 0.8f);
+}
+
+void Hand(Canvas& c, float w, float h, bool fist, float grip) {
+  Rgb skin = Hex(0xd8a47c);
+  c.FillEllipse(w / 2, h * 0.62f, w * 0.28f, h * 0.26f, Flat(skin));
+  for (int f = 0; f < 4; ++f) {
+    float fx = w * (0.3f + f * 0.13f), length = fist ? h * 0.12f : h * (0.3f - grip * 0.15f);
+    c.FillRect(fx - 2.5f, h * 0.5f - length, fx + 2.5f, h * 0.55f,
+               Flat(Scale(skin, 0.95f - f * 0.04f)));
+  }
+  c.FillRect(w * 0.15f, h * 0.85f, w * 0.75f, h, Flat(kLeather));  // the cuff
+}
+
+void Watch(Canvas& c, float w, float h, int frame) {
+  c.FillEllipse(w / 2, h / 2 + 2, w * 0.4f, h * 0.4f, Metal(0, h));
+  c.FillEllipse(w / 2, h / 2 + 2, w * 0.32f, h * 0.32f, Flat(Hex(0xf0e8d0)));
+  c.FillRect(w / 2 - 3, 0, w / 2 + 3, 5, Flat(kBrass));
+  float a = frame * 0.314f;
+  c.Line({w / 2, h / 2 + 2}, {w / 2 + std::sin(a) * w * 0.28f, h / 2 + 2 - std::cos(a) * h * 0.28f},
+         2, kInk);
+}
+
+void Gun(Canvas& c, float w, float h, int frame) {
+  float recoil = frame * 1.5f;
+  c.FillRect(w * 0.15f + recoil, h * 0.3f, w * 0.9f, h * 0.45f, Flat(Hex(0x4a4a50)));
+  c.FillPolygon({{w * 0.15f + recoil, h * 0.3f},
+                 {w * 0.4f + recoil, h * 0.3f},
+                 {w * 0.35f + recoil, h * 0.95f},
+                 {w * 0.12f + recoil, h * 0.9f}},
+                Flat(Hex(0x5a3a22)));
+  c.FillEllipse(w * 0.42f + recoil, h * 0.52f, 3, 3, Flat(Hex(0x2a2a30)));
+}
+
+}  // namespace
+
+Canvas PaintIcon(const std::string& family, int frame, int w, int h) {
+  Canvas c(w, h);
+  float fw = float(w), fh = float(h);
+  float pulse = 0.85f + 0.15f * std::sin(frame * 0.42f);
+  if (family == "CD") {
+    Watch(c, fw, fh, frame);
+  } else if (family == "WSK" || family == "WSK_PLUS" || family == "WSK_MIN") {
+    Pointer(c, float(frame) - 4);
+    if (family != "WSK") c.FillRect(fw - 12, fh - 8, fw - 2, fh - 5, Flat(kBrass));
+    if (family == "WSK_PLUS") c.FillRect(fw - 8.5f, fh - 12, fw - 5.5f, fh - 1, Flat(kBrass));
+  } else if (family == "LUPA" || family == "BLIR") {
+    Magnifier(c, fw, fh, pulse);
+  } else if (family == "FIS" || family == "PIESC") {
+    Hand(c, fw, fh, true, 0);
+  } else if (family == "HAN" || family == "REKA") {
+    Hand(c, fw, fh, false, frame / 10.0f);
+  } else if (family == "MASKA" || family == "M") {
+    c.FillEllipse(fw / 2, fh / 2, fw * 0.4f * pulse, fh * 0.3f, Flat(kInk));
+    for (float ex : {0.35f, 0.65f}) c.FillEllipse(fw * ex, fh / 2, 3, 2, Flat(kBrass));
+  } else if (family == "STRZA") {
+    Arrow(c, fw / 2, fh / 2, 0.7f, -0.7f, fh * 0.4f);
+  } else if (family == "STDN" || family == "STUP" || family == "LEFT" || family == "RIGHT" ||
+             family == "TOIN" || family == "TOUT" || family == "SCLF" || family == "SCRG") {
+    float dx = 0, dy = 0;
+    if (family == "STDN" || family == "TOUT") dy = 1;
+    if (family == "STUP" || family == "TOIN") dy = -1;
+    if (family == "LEFT" || family == "SCLF") dx = -1;
+    if (family == "RIGHT" || family == "SCRG") dx = 1;
+    Arrow(c, fw / 2, fh / 2, dx, dy, std::min(fw, fh) * 0.4f * pulse);
+  } else if (family == "KOLT" || family == "SPLUWA") {
+    Gun(c, fw, fh, frame);
+  } else if (family == "BELKA") {
+    c.FillRect(0, 0, fw, fh, [&](float x, float y) {
+      return Scale(Mix(Hex(0x5a3a24), kLeather, y / fh), 0.9f + 0.1f * std::sin(x * 0.7f));
+    });
+    c.FillRect(0, 2, fw, 4, Flat(kBrassDark));
+    c.FillRect(0, fh - 4, fw, fh - 2, Flat(kBrassDark));
+    for (float x = 4; x < fw; x += 44) c.FillEllipse(x, fh / 2, 2, 2, Flat(kBrass));
+  } else if (family == "RAMKA" || family == "RAMA") {
+    c.FillRect(0, 0, fw, fh, Metal(0, fh));
+    if (family == "RAMKA") {  // only the border: the tool shows through
+      Canvas border(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) border.Blend(x, y, c.At(x, y), 1);
+      c = border;
+    } else {
+      c.FillRect(6, fh / 2 - 2, fw - 6, fh / 2 + 2, Flat(kInk));
+    }
+  } else if (family == "SUWAK") {
+    c.FillRect(0, 0, fw, fh, Metal(0, fh));
+    c.FillRect(fw / 2 - 1, 4, fw / 2 + 1, fh - 4, Flat(kBrassDark));
+  } else if (family == "POCISK") {
+    c.FillEllipse(fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, Flat(kInk));
+    c.FillEllipse(fw / 2, fh / 2, fw / 2 - 4, fh / 2 - 4, [&](float x, float y) {
+      return Scale(kLeather, 1.3f - 0.5f * (x + y) / (fw + fh));
+    });
+    for (int k = 0; k < 12; ++k) {
+      float a = k * 0.5236f;
+      c.FillEllipse(fw / 2 + std::cos(a) * (fw / 2 - 8), fh / 2 + std::sin(a) * (fh / 2 - 8), 2, 2,
+                    Flat(kBrass));
+    }
+  } else if (family == "CIEN") {
+    c.FillEllipse(fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, Flat(Hex(0x101010)));
+  } else {
+    c.FillRect(0, 0, fw, fh, Metal(0, fh));
+  }
+  return c;
+}

@@ -1,0 +1,320 @@
+// rvdemogen: writes the demo's game directory from the text sources in demo/text and pictures
+// and sounds made here. The same sources always give the same bytes.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "formats/game_files.h"
+#include "formats/packed_sound_writer.h"
+#include "formats/pak_format.h"
+#include "formats/picture_format.h"
+#include "formats/text_scramble.h"
+#include "synth.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "rvdemogen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+Bytes ReadSource(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) Fail("cannot write " + path.string());
+}
+
+// A text source without its comments ('#' to the end of the line) and blank lines.
+Bytes StripComments(const Bytes& source) {
+  std::string text(source.begin(), source.end()), out, line;
+  std::istringstream lines(text);
+  while (std::getline(lines, line)) {
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (!line.empty()) out += line + "\r\n";
+  }
+  return Bytes(out.begin(), out.end());
+}
+
+Bytes Scrambled(Bytes text) {
+  ScrambleBytes(text.data(), text.size());
+  return text;
+}
+
+Bytes Packed(const Canvas& c) {
+  return WritePackedPicture8(*c.ToPicture8());
+}
+Bytes Plain8(const Canvas& c) {
+  return WritePicture8(*c.ToPicture8());
+}
+Bytes Plain16(const Canvas& c) {
+  return WritePicture16(*c.ToPicture16());
+}
+
+// The eight directions the hero faces, clockwise from the viewer: front, front-left, left,
+// back-left, back, back-right, right, front-right; as a direction class and a mirror flag.
+struct Direction {
+  int cls;
+  bool mirrored;
+};
+constexpr Direction kRing[8] = {{0, false}, {3, false}, {1, false}, {4, true},
+                                {2, false}, {4, false}, {1, true},  {3, true}};
+
+Canvas HeroFacing(Direction d, float phase = -1) {
+  Canvas c = PaintHero(d.cls, phase);
+  return d.mirrored ? c.Mirrored() : c;
+}
+Canvas ShadowFacing(Direction d, float phase = -1) {
+  Canvas c = PaintHeroShadow(d.cls, phase);
+  return d.mirrored ? c.Mirrored() : c;
+}
+
+Bytes Anchors(int count) {
+  Bytes out;
+  auto put = [&](int v) {
+    out.push_back(uint8_t(v & 255));
+    out.push_back(uint8_t((v >> 8) & 255));
+  };
+  for (int i = 0; i < count; ++i) {
+    put(kHeroFootX);
+    put(kHeroWidth - kHeroFootX);
+    put(kHeroFootY);
+  }
+  return out;
+}
+
+// Eighty colours from black to lamp light, brighter for larger table numbers.
+Bytes ColourTable(int number) {
+  Bytes out;
+  for (int i = 0; i < kColourTableBytes / 2; ++i) {
+    float level = float(i) / (kColourTableBytes / 2 - 1) * number / 316.0f;
+    Rgb c = Scale(Hex(0xffe0b0), level);
+    uint16_t v = uint16_t(int(c.r * 31) << 11 | int(c.g * 63) << 5 | int(c.b * 31));
+    out.push_back(uint8_t(v & 255));
+    out.push_back(uint8_t(v >> 8));
+  }
+  return out;
+}
+
+// A round light mask: full light in the middle, none at the rim.
+Canvas LightMask(int number) {
+  int size = number / 4;
+  Canvas c(size, size);
+  c.FillRect(0, 0, float(size), float(size), [&](float x, float y) {
+    float d = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
+    return Scale(Rgb{1, 1, 1}, std::max(0.05f, 1 - d));
+  });
+  return c;
+}
+
+// The pictures of the hero's files by their names (see docs/data.md for the mapping).
+Bytes HeroFile(const std::string& stem) {
+  auto number = [&](size_t from) { return std::stoi(stem.substr(from)); };
+  for (int cls = 0; cls < 5; ++cls) {
+    std::string name = kHeroClasses[cls];
+    if (stem.rfind(name, 0) == 0 && std::isdigit(static_cast<unsigned char>(stem[name.size()])))
+      return Packed(PaintHero(cls, (number(name.size()) - 1) / float(kHeroFrames)));
+    if (stem == kHeroStanding[cls]) return Packed(PaintHero(cls, -1));
+    std::string shadow = kHeroShadowSets[cls];
+    if (stem.rfind(shadow, 0) == 0)
+      return Packed(PaintHeroShadow(cls, (number(shadow.size()) - 1) / float(kHeroFrames)));
+  }
+  // Turns: a profile turn goes left, through the front, to right; back-front and front-back go
+  // round through the left side.
+  static const std::map<std::string, std::vector<int>> kTurns = {
+      {"PROPRO", {2, 1, 1, 0, 0, 7, 7, 6}},
+      {"OBPLBF", {4, 3, 3, 2, 2, 1, 1, 0}},
+      {"OBPLFB", {0, 1, 1, 2, 2, 3, 3, 4}}};
+  for (const auto& [turn, ring] : kTurns)
+    if (stem.rfind(turn, 0) == 0) return Packed(HeroFacing(kRing[ring[number(turn.size()) - 1]]));
+  if (stem.rfind("OBPL", 0) == 0) {  // group g turns from ring direction g to g + 1
+    int n = number(4) - 1, g = n / kHeroSwingFrames, k = n % kHeroSwingFrames;
+    return Packed(HeroFacing(kRing[(g + k / 2) % 8]));
+  }
+  if (stem.rfind("ROTP", 0) == 0) return Packed(HeroFacing(kRing[(number(4) - 1) % 16 / 2]));
+  if (stem.rfind("SHROT", 0) == 0) return Packed(ShadowFacing(kRing[(number(5) - 1) % 16 / 2]));
+  Fail("no picture for " + stem);
+}
+
+// Face pictures: prefix + "F", "E1".."E3", "M1".."M5".
+Bytes FaceFile(const GlobalFaceSet& face, const std::string& stem) {
+  bool coat = std::string(face.prefix) == "ROOK";
+  std::string part = stem.substr(std::string(face.prefix).size());
+  if (part == "F") return Packed(PaintFace(coat));
+  if (part[0] == 'E') return Packed(PaintEyes(coat, part[1] - '1'));
+  return Packed(PaintMouth(coat, part[1] - '1'));
+}
+
+// An icon's family and number: "CD06" is CD 6, "STRZA_1" is STRZA 1, "WSK_PLUS" has no number.
+void SplitName(const std::string& stem, std::string& family, int& number) {
+  size_t end = stem.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(stem[end - 1]))) --end;
+  number = end < stem.size() ? std::stoi(stem.substr(end)) : 0;
+  family = stem.substr(0, end);
+  while (family.size() > 1 && (family.back() == '_' || family.back() == '0') && family != "M0" &&
+         family != "WSK_")
+    family.pop_back();
+  if (family == "M0") family = "M";
+}
+
+Canvas Logo(int variant) {
+  Canvas c(640, 480);
+  c.FillRect(0, 0, 640, 480,
+             [](float, float y) { return Mix(Hex(0x101820), Hex(0x050608), y / 480); });
+  float r = 90 + variant * 10;
+  c.FillEllipse(320, 220, r + 6, r + 6, Flat(Hex(0x6a5020)));
+  c.FillEllipse(320, 220, r, r,
+                [](float, float y) { return Mix(Hex(0x3a2418), Hex(0x1a100a), y / 480); });
+  for (int k = 0; k < 3; ++k)
+    c.FillRect(250, 320 + k * 30 + 60, 390, 332 + k * 30 + 60, Flat(Hex(0xc8a050)));
+  c.Glow(320, 220, r * 1.6f, Hex(0xffc060), 0.25f);
+  return c;
+}
+
+Canvas Car() {
+  Canvas c(200, 64);
+  c.FillPolygon({{10, 40}, {40, 34}, {64, 10}, {130, 10}, {158, 34}, {196, 40}, {196, 54}, {4, 54}},
+                [](float, float y) { return Mix(Hex(0x3a4a5a), Hex(0x101418), y / 64); });
+  c.FillPolygon({{70, 14}, {126, 14}, {146, 32}, {52, 32}}, Flat(Hex(0x8a9ab0)), 0.8f);
+  for (float x : {46.0f, 154.0f}) c.FillEllipse(x, 54, 12, 10, Flat(Hex(0x0a0a0a)));
+  c.FillEllipse(192, 44, 4, 3, Flat(Hex(0xffe8a0)));
+  return c;
+}
+
+Bytes IconFile(const std::string& stem) {
+  static const std::map<std::string, std::pair<int, int>> kSizes = {
+      {"BELKA", {792, 48}},   {"RAMKA", {48, 40}}, {"RAMA", {216, 12}}, {"SUWAK", {14, 29}},
+      {"POCISK", {140, 140}}, {"STRZA", {36, 23}}, {"REKA", {36, 23}},  {"PIESC", {36, 23}},
+      {"SPLUWA", {36, 23}},   {"KOLT", {48, 32}},  {"CIEN", {60, 16}},  {"LADEN", {210, 60}}};
+  if (stem == "ROOK2") return Plain16(PaintMenuBackground());
+  if (stem == "_SAMOCH1") return Plain16(Car());
+  if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
+  std::string family;
+  int number;
+  SplitName(stem, family, number);
+  auto size = kSizes.find(family);
+  int w = size == kSizes.end() ? 32 : size->second.first;
+  int h = size == kSizes.end() ? 32 : size->second.second;
+  if (family == "LUPA" && stem.find('_') != std::string::npos) w = 36, h = 23;
+  return Plain16(PaintIcon(family, number, w, h));
+}
+
+Bytes SessionFile(const fs::path& text, const GameFile& f) {
+  std::string stem = f.name.substr(0, f.name.find('.'));
+  switch (f.form) {
+    case FileForm::PlainText:
+      return StripComments(ReadSource(text / f.name));
+    case FileForm::Samples:
+      return EncodePlainSample(f.name == "SFX.S16" ? ClockTick() : Murmur(), kNoLoop);
+    case FileForm::ColourTable:
+      return ColourTable(std::stoi(stem.substr(2)));
+    case FileForm::Anchors:
+      return Anchors(f.count);
+    case FileForm::Picture16:
+      return IconFile(stem);
+    case FileForm::Picture8:
+      return Plain8(LightMask(std::stoi(stem.substr(2))));
+    case FileForm::Packed8:
+      for (const GlobalFaceSet& face : kGlobalFaces)
+        if (stem.rfind(face.prefix, 0) == 0) return FaceFile(face, stem);
+      return HeroFile(stem);
+    case FileForm::Music:
+      break;
+  }
+  Fail("no maker for " + f.name);
+}
+
+void WritePakFile(const fs::path& path, const std::vector<PakItem>& items) {
+  Bytes bytes;
+  std::string error;
+  if (!WritePak(items, bytes, error)) Fail(path.string() + ": " + error);
+  WriteFile(path, bytes);
+}
+
+fs::path GamePath(const fs::path& game, const std::string& gamePath) {
+  std::string p = gamePath;
+  for (char& ch : p)
+    if (ch == '\\') ch = '/';
+  return game / p;
+}
+
+void WriteScenes(const fs::path& text, const fs::path& game) {
+  Office office = PaintOffice();
+  auto scene = [&](const std::string& base) {
+    return Scrambled(StripComments(ReadSource(text / base)));
+  };
+  WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)),
+               {{"SC034.CCG", scene("SC034.CCG")},
+                {"SC034.ACE", scene("SC034.ACE")},
+                {"SC034.SSD", scene("SC034.SSD")},
+                {"TLO034.BM", Plain16(office.background)},
+                {"BIURKO.BM", Plain16(office.desk.picture)},
+                {"LAMPA.BM", Plain16(office.lamp.picture)},
+                {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)}});
+  WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
+               {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
+}
+
+// The installer's registry key for the game directory; an existing file keeps the player's
+// settings.
+void WriteRegistry(const fs::path& file, const fs::path& game) {
+  if (fs::exists(file)) return;
+  std::string dir = fs::absolute(game).lexically_normal().string();
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  std::string escaped;
+  for (char ch : dir)
+    escaped += (ch == '\\' || ch == '"') ? std::string("\\") + ch : std::string(1, ch);
+  std::string text =
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"
+      "\"Directory\"=\"" +
+      escaped +
+      "\"\n\"InWindow\"=dword:00000001\n"
+      "\"EasyVer\"=dword:00000000\n";
+  WriteFile(file, Bytes(text.begin(), text.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    std::fputs(
+        "usage: rvdemogen TEXTDIR GAMEDIR [REGISTRYFILE]\n"
+        "Writes the demo game into GAMEDIR from the text sources in TEXTDIR, and the\n"
+        "registry key of an installation into REGISTRYFILE unless that file exists.\n",
+        stderr);
+    return 1;
+  }
+  fs::path text = argv[1], game = argv[2];
+  std::map<std::string, std::vector<PakItem>> archives;
+  for (const GameFile& f : SessionFiles())
+    archives[f.archive].push_back({f.name, SessionFile(text, f)});
+  for (const GameFile& f : MenuFiles())
+    archives[f.archive].push_back({f.name, IconFile(f.name.substr(0, f.name.find('.')))});
+  for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
+  WriteFile(GamePath(game, std::string(kMusicFolder) + kMenuMusic),
+            EncodeAdpcmStereo(MusicLoop(), 0));
+  WriteScenes(text, game);
+  for (const char* folder : {kDataFolder, kSavegameFolder, kMoviesFolder})
+    fs::create_directories(GamePath(game, folder));
+  if (argc == 4) WriteRegistry(argv[3], game);
+  return 0;
+}

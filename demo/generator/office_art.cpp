@@ -1,0 +1,236 @@
+// The office of the first scene, the farewell picture and the main menu's picture: a detective's
+// room at night in 1947, lit by a desk lamp and the neon outside.
+#include <cmath>
+
+#include "art.h"
+
+namespace {
+
+constexpr float kFloorTop = 300;  // where the back wall meets the floor
+const Pt kVanish = {330, 210};
+
+uint32_t Hash(uint32_t n) {
+  n = (n ^ 61) ^ (n >> 16);
+  n *= 9;
+  n ^= n >> 4;
+  n *= 0x27d4eb2d;
+  return n ^ (n >> 15);
+}
+float Noise(uint32_t n) {
+  return (Hash(n) & 0xFFFF) / 65535.0f;
+}
+
+void PaintWall(Canvas& c) {
+  Rgb top = Hex(0x1e2a2c), bottom = Hex(0x3b3a2c);
+  c.FillRect(0, 0, 640, kFloorTop, [&](float x, float y) {
+    Rgb base = Mix(top, bottom, y / kFloorTop);
+    float stripe = (int(x) / 24) % 2 ? 1.0f : 0.93f;  // wallpaper stripes
+    return Scale(base, stripe);
+  });
+  // Skirting board and picture rail.
+  c.FillRect(0, kFloorTop - 14, 640, kFloorTop, Flat(Hex(0x2a1a10)));
+  c.FillRect(0, 38, 640, 44, Flat(Hex(0x2d2015)));
+}
+
+void PaintFloor(Canvas& c) {
+  Rgb near = Hex(0x5a3a22), far = Hex(0x2c1c12);
+  c.FillRect(0, kFloorTop, 640, 480, [&](float x, float y) {
+    float t = (y - kFloorTop) / (480 - kFloorTop);
+    // Planks run towards the vanishing point.
+    float u = (x - kVanish.x) / (y - kVanish.y) * 90;
+    int plank = int(std::floor(u / 9));
+    float shade = 0.85f + 0.25f * Noise(uint32_t(plank + 1000));
+    float edge = std::fabs(u / 9 - std::round(u / 9)) < 0.04f ? 0.6f : 1.0f;
+    return Scale(Mix(far, near, t), shade * edge);
+  });
+  // A worn rug under the desk.
+  c.FillPolygon({{170, 350}, {500, 350}, {560, 440}, {110, 440}}, [](float x, float y) {
+    bool band = int((x + y) / 10) % 5 == 0;
+    return band ? Hex(0x6e2a22) : Hex(0x4d1c1a);
+  });
+}
+
+void PaintWindow(Canvas& c) {
+  float x0 = 120, y0 = 70, x1 = 270, y1 = 235;
+  // The night sky and the city.
+  c.FillRect(x0, y0, x1, y1, [&](float, float y) {
+    return Mix(Hex(0x0c1430), Hex(0x283a5a), (y - y0) / (y1 - y0));
+  });
+  for (int b = 0; b < 7; ++b) {
+    float bx = x0 + b * 22 - 4, top = y0 + 60 + 60 * Noise(uint32_t(b + 7));
+    c.FillRect(bx, top, bx + 20, y1, Flat(Hex(0x0a0f1c)));
+    for (int wy = int(top) + 6; wy < y1 - 4; wy += 9)
+      for (int wx = int(bx) + 3; wx < bx + 18; wx += 6)
+        if (Noise(uint32_t(wx * 31 + wy)) > 0.7f)
+          c.FillRect(wx, wy, wx + 3, wy + 4, Flat(Hex(0xd8b860)));
+  }
+  // The neon sign across the street: a red and a green bar with their glow.
+  c.FillRect(x0 + 20, y0 + 40, x0 + 90, y0 + 48, Flat(Hex(0xff4050)));
+  c.FillRect(x0 + 60, y0 + 95, x0 + 130, y0 + 101, Flat(Hex(0x40ff80)));
+  c.Glow(x0 + 55, y0 + 44, 60, Hex(0xff3040), 0.5f);
+  c.Glow(x0 + 95, y0 + 98, 50, Hex(0x30ff70), 0.4f);
+  // Rain on the glass.
+  for (int i = 0; i < 120; ++i) {
+    float rx = x0 + Noise(uint32_t(i * 3)) * (x1 - x0),
+          ry = y0 + Noise(uint32_t(i * 3 + 1)) * (y1 - y0);
+    c.Line({rx, ry}, {rx - 2, ry + 9}, 1, Hex(0x8090b0), 0.35f);
+  }
+  // The frame and the cross bars.
+  Rgb wood = Hex(0x3a2414);
+  c.FillRect(x0 - 8, y0 - 8, x1 + 8, y0, Flat(wood));
+  c.FillRect(x0 - 8, y1, x1 + 8, y1 + 12, Flat(Hex(0x4a3020)));
+  c.FillRect(x0 - 8, y0, x0, y1, Flat(wood));
+  c.FillRect(x1, y0, x1 + 8, y1, Flat(wood));
+  c.FillRect((x0 + x1) / 2 - 3, y0, (x0 + x1) / 2 + 3, y1, Flat(wood));
+  c.FillRect(x0, (y0 + y1) / 2 - 3, x1, (y0 + y1) / 2 + 3, Flat(wood));
+  // Half-open blinds over the top.
+  for (int s = 0; s < 6; ++s)
+    c.FillRect(x0, y0 + s * 7, x1, y0 + s * 7 + 4, Flat(Hex(0xb8a888)), 0.8f);
+  // The blinds' stripes of neon light fall on the floor.
+  for (int s = 0; s < 5; ++s) {
+    float fy = 380 + s * 16;
+    c.FillPolygon({{40, fy}, {150, fy}, {140, fy + 7}, {30, fy + 7}}, Flat(Hex(0x6070a0)), 0.15f);
+  }
+}
+
+void PaintCabinet(Canvas& c) {
+  float x0 = 22, x1 = 96, y0 = 190, y1 = 370;
+  c.Shadow(60, y1 + 4, 60, 12, 0.5f);
+  c.FillRect(x0, y0, x1, y1, [&](float x, float) {
+    return Scale(Hex(0x4e5a4a), 1.1f - 0.35f * (x - x0) / (x1 - x0));
+  });
+  c.FillRect(x1, y0 + 4, x1 + 10, y1, Flat(Hex(0x2e362c)));
+  for (int d = 0; d < 4; ++d) {
+    float dy = y0 + 8 + d * 44;
+    c.FillRect(x0 + 6, dy, x1 - 6, dy + 36, Flat(Hex(0x5e6a58)));
+    c.FillRect(x0 + 28, dy + 12, x1 - 28, dy + 17, Flat(Hex(0xc0a060)));
+  }
+}
+
+void PaintDoor(Canvas& c) {
+  float x0 = 520, x1 = 600, y0 = 110, y1 = 330;
+  c.FillRect(x0 - 8, y0 - 8, x1 + 8, y1, Flat(Hex(0x2a1a0e)));
+  c.FillRect(x0, y0, x1, y1, [&](float x, float) {
+    return Scale(Hex(0x6a4428), 1.05f - 0.3f * (x - x0) / (x1 - x0));
+  });
+  // The frosted glass panel with the light of the corridor behind it.
+  c.FillRect(x0 + 10, y0 + 12, x1 - 10, y0 + 100,
+             [&](float, float y) { return Mix(Hex(0xd8cfa0), Hex(0xa89a70), (y - y0 - 12) / 88); });
+  // Painted letters on the glass: a few dark strokes.
+  for (int i = 0; i < 6; ++i)
+    c.FillRect(x0 + 18 + i * 8, y0 + 40, x0 + 23 + i * 8, y0 + 50, Flat(Hex(0x302010)));
+  c.FillRect(x0 + 10, y0 + 120, x1 - 10, y1 - 12, Flat(Hex(0x5a3820)));
+  c.FillEllipse(x0 + 12, y0 + 125, 4, 4, Flat(Hex(0xd0a850)));
+}
+
+void PaintCoatStand(Canvas& c) {
+  c.Shadow(488, 352, 22, 6, 0.5f);
+  c.FillRect(485, 150, 491, 350, Flat(Hex(0x3a2414)));
+  c.Line({488, 350}, {470, 356}, 4, Hex(0x3a2414));
+  c.Line({488, 350}, {506, 356}, 4, Hex(0x3a2414));
+  // A spare hat on the hook.
+  c.FillEllipse(488, 160, 20, 5, Flat(Hex(0x3c3428)));
+  c.FillRect(476, 142, 500, 160, Flat(Hex(0x463c2e)));
+  c.FillRect(476, 152, 500, 156, Flat(Hex(0x1c1610)));
+}
+
+// The desk and the lamp are elements of their own, so that the hero can pass behind them.
+Canvas PaintDesk() {
+  Canvas d(260, 110);
+  Rgb top = Hex(0x5c3820), front = Hex(0x4a2c18);
+  d.FillPolygon({{20, 0}, {240, 0}, {256, 22}, {4, 22}}, [&](float x, float) {
+    return Scale(top, 0.9f + 0.3f * (1 - std::fabs(x - 150) / 150));
+  });
+  d.FillRect(4, 22, 256, 30, Flat(Hex(0x2e1a0e)));
+  d.FillRect(10, 30, 250, 108, Flat(front));
+  for (int side : {0, 1}) {
+    float x0 = side ? 170 : 16;
+    for (int k = 0; k < 3; ++k) {
+      d.FillRect(x0, 36 + k * 24, x0 + 74, 56 + k * 24, Flat(Hex(0x56341c)));
+      d.FillRect(x0 + 30, 44 + k * 24, x0 + 44, 48 + k * 24, Flat(Hex(0xc8a060)));
+    }
+  }
+  d.FillRect(94, 30, 166, 108, Flat(Hex(0x24140a)));  // the knee hole
+  // Papers, a telephone and a glass on the top.
+  d.FillPolygon({{60, 6}, {96, 4}, {100, 16}, {62, 18}}, Flat(Hex(0xd8d0b8)));
+  d.FillEllipse(200, 10, 16, 6, Flat(Hex(0x141414)));
+  d.FillRect(190, 0, 210, 8, Flat(Hex(0x1c1c1c)));
+  d.FillEllipse(140, 8, 5, 4, Flat(Hex(0xa0a8a8)), 0.8f);
+  return d;
+}
+
+Canvas PaintLamp() {
+  Canvas l(60, 70);
+  l.FillEllipse(30, 66, 16, 4, Flat(Hex(0x9a7a30)));
+  l.FillRect(28, 26, 32, 66, Flat(Hex(0xb08a38)));
+  // The green glass shade, lit from inside.
+  l.FillPolygon({{6, 30}, {12, 12}, {48, 12}, {54, 30}},
+                [](float, float y) { return Mix(Hex(0x2a8a4a), Hex(0x0e4a22), (y - 12) / 18); });
+  l.FillRect(6, 29, 54, 32, Flat(Hex(0xfff0a0)));
+  return l;
+}
+
+// The finished room's pixels under an element's shape.
+Canvas LitCutOut(const Canvas& room, const Element& e) {
+  Canvas out(e.picture.width(), e.picture.height());
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x)
+      if (e.picture.Alpha(x, y) >= 0.5f) out.Blend(x, y, room.At(e.x + x, e.y + y), 1);
+  return out;
+}
+
+}  // namespace
+
+Office PaintOffice() {
+  Canvas c(640, 480);
+  PaintWall(c);
+  PaintFloor(c);
+  PaintWindow(c);
+  PaintCabinet(c);
+  PaintDoor(c);
+  PaintCoatStand(c);
+  Element desk{PaintDesk(), 220, 262};
+  Element lamp{PaintLamp(), 390, 208};
+  c.Shadow(350, 372, 150, 20, 0.6f);
+  c.Draw(desk.picture, desk.x, desk.y);
+  c.Draw(lamp.picture, lamp.x, lamp.y);
+  // The lamp's warm pool of light, the window's cold one, and dark corners.
+  c.Glow(420, 262, 230, Hex(0xffc060), 0.55f);
+  c.Glow(195, 150, 160, Hex(0x5060a0), 0.25f);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      float u = (x - 330) / 420.0f, v = (y - 250) / 330.0f;
+      float dark = std::min(0.6f, (u * u + v * v) * 0.6f);
+      c.Blend(x, y, Hex(0x000000), dark);
+    }
+  c.Grain(0.06f, 34);
+  // The elements carry the same light as the room around them.
+  desk.picture = LitCutOut(c, desk);
+  lamp.picture = LitCutOut(c, lamp);
+  return {c, desk, lamp};
+}
+
+Canvas PaintFarewell() {
+  Canvas c(640, 480);
+  // The city at dawn: a pale sky over dark roofs, the street still wet.
+  c.FillRect(0, 0, 640, 300,
+             [](float, float y) { return Mix(Hex(0x2a3a60), Hex(0xe8a878), y / 300); });
+  c.FillEllipse(470, 300, 60, 60, Flat(Hex(0xffd8a0)));
+  for (int b = 0; b < 20; ++b) {
+    float bx = b * 34 - 10, top = 150 + 120 * Noise(uint32_t(b + 50));
+    c.FillRect(bx, top, bx + 32, 320, Flat(Hex(0x1a1c28)));
+  }
+  c.FillRect(0, 320, 640, 480,
+             [](float, float y) { return Mix(Hex(0x202430), Hex(0x403c44), (y - 320) / 160); });
+  // The dawn reflected in the wet street.
+  c.FillRect(420, 330, 520, 480, Flat(Hex(0xe8a878)), 0.25f);
+  c.Grain(0.05f, 8);
+  return c;
+}
+
+Canvas PaintMenuBackground() {
+  Office office = PaintOffice();
+  Canvas c = office.background;
+  c.FillRect(0, 0, 640, 480, Flat(Hex(0x000000)), 0.45f);
+  return c;
+}

@@ -1,0 +1,111 @@
+// Oscillators, noise and envelopes for the demo's effects and music.
+#include "synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+struct Noise {
+  uint32_t state;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return ((state >> 8) & 0xFFFF) / 32768.0f - 1;
+  }
+};
+
+int16_t Clip(float v) {
+  return int16_t(std::clamp(v, -1.0f, 1.0f) * 32000);
+}
+
+float Midi(int note) {
+  return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
+}
+
+}  // namespace
+
+std::vector<int16_t> Footstep(int variant) {
+  std::vector<int16_t> out(kEffectRate / 6);
+  Noise noise{uint32_t(17 + variant)};
+  float low = 0, pitch = variant ? 95.0f : 110.0f;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    low += (noise.Next() - low) * 0.12f;  // a dull knock rather than a hiss
+    float thump = std::sin(kTau * pitch * t) * std::exp(-t * 45);
+    out[i] = Clip((low * 1.6f * std::exp(-t * 60) + thump * 0.6f) * 0.8f);
+  }
+  return out;
+}
+
+std::vector<int16_t> ClockTick() {
+  std::vector<int16_t> out(kEffectRate / 10);
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    out[i] = Clip((std::sin(kTau * 2400 * t) + 0.5f * std::sin(kTau * 3900 * t)) *
+                  std::exp(-t * 90) * 0.6f);
+  }
+  return out;
+}
+
+std::vector<int16_t> Murmur() {
+  std::vector<int16_t> out(kEffectRate * 3 / 4);
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    float pitch = 120 + 15 * std::sin(kTau * 3 * t);
+    float vowel = 0.5f + 0.5f * std::sin(kTau * 4.5f * t);
+    float voice = 0;
+    for (int h = 1; h <= 8; ++h)
+      voice += std::sin(kTau * pitch * h * t) / h * (h == 3 || h == 5 ? 1 + vowel : 1);
+    float envelope = std::min(1.0f, t * 20) * std::min(1.0f, (0.75f - t) * 10);
+    out[i] = Clip(voice * 0.25f * envelope);
+  }
+  return out;
+}
+
+std::vector<int16_t> MusicLoop() {
+  const float beat = 60.0f / 72;  // a slow 72 beats per minute
+  const int bars = 4, beatsPerBar = 4;
+  const size_t frames = size_t(beat * bars * beatsPerBar * kMusicRate) / 8 * 8;
+  std::vector<float> left(frames), right(frames);
+  // Minor ii-V-i-i in D: each bar a chord root and its walking bass line.
+  const int bass[bars][4] = {
+      {40, 43, 45, 47}, {43, 47, 50, 49}, {38, 41, 45, 43}, {38, 45, 41, 37}};
+  const int lead[16] = {62, 65, 69, 67, 65, 64, 62, 0, 67, 65, 64, 62, 61, 62, 0, 0};
+  Noise noise{47};
+  for (size_t i = 0; i < frames; ++i) {
+    float t = float(i) / kMusicRate;
+    int b = int(t / beat);
+    float inBeat = t - b * beat;
+    int bar = (b / beatsPerBar) % bars, step = b % beatsPerBar;
+    // The walking bass: a plucked sine with a little second harmonic.
+    float f = Midi(bass[bar][step]);
+    float pluck = std::exp(-inBeat * 3.5f);
+    float bassVoice =
+        (std::sin(kTau * f * inBeat) + 0.3f * std::sin(kTau * 2 * f * inBeat)) * pluck;
+    // Brushes: soft noise on every beat, a swung stroke before beats 2 and 4.
+    float n = noise.Next();
+    float brush = n * 0.25f * std::exp(-inBeat * 14);
+    float swing = inBeat - beat * 2 / 3;
+    if (swing > 0 && (step == 1 || step == 3)) brush += n * 0.15f * std::exp(-swing * 20);
+    // The muted lead: a sine with vibrato that swells on each note.
+    int note = lead[b % 16];
+    float leadVoice = 0;
+    if (note) {
+      float lf = Midi(note) * (1 + 0.004f * std::sin(kTau * 5 * t));
+      float swell = std::min(1.0f, inBeat * 6) * std::exp(-inBeat * 1.2f);
+      leadVoice = (std::sin(kTau * lf * t) + 0.2f * std::sin(kTau * 3 * lf * t)) * swell;
+    }
+    left[i] = bassVoice * 0.45f + brush * 0.7f + leadVoice * 0.22f;
+    right[i] = bassVoice * 0.45f + brush * 0.5f + leadVoice * 0.32f;
+  }
+  std::vector<int16_t> out(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    // A short fade at both ends keeps the loop's seam quiet.
+    float edge = std::min({1.0f, i / 400.0f, (frames - i) / 400.0f});
+    out[2 * i] = Clip(left[i] * 0.7f * edge);
+    out[2 * i + 1] = Clip(right[i] * 0.7f * edge);
+  }
+  return out;
+}

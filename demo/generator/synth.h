@@ -1,0 +1,15 @@
+// The demo's small synthesiser: effects at 22050 Hz mono and the music at 44100 Hz stereo, all
+// from oscillators, noise and envelopes with a fixed seed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kEffectRate = 22050, kMusicRate = 44100;
+
+std::vector<int16_t> Footstep(int variant);  // a heel on a wooden floor
+std::vector<int16_t> ClockTick();            // the probe effect of the audio options
+std::vector<int16_t> Murmur();               // a low voice, the probe of the talk volume
+// A slow jazz loop: walking bass, brushed drums and a muted lead; interleaved left, right, a
+// whole number of bars that loops without a seam.
+std::vector<int16_t> MusicLoop();

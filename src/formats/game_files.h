@@ -1,0 +1,165 @@
+// The names of the game's files that the engine asks for by itself, the archive each lies in and
+// the form it has; the engine, the demo generator and `rvtool check` all use this one list.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Archives and folders, as game paths relative to the game directory.
+constexpr const char* kResourcePak = "RESOURCE\\RESOURCE.PAK";
+constexpr const char* kGlobalPak = "GLOBAL.PAK";
+constexpr const char* kMenuPak = "MENU.PAK";
+constexpr const char* kActionFolder = "ACTION\\";
+constexpr const char* kDataFolder = "DATA\\";
+constexpr const char* kMusicFolder = "MUSIC\\";
+constexpr const char* kMoviesFolder = "MOVIES\\";
+constexpr const char* kSavegameFolder = "SAVEGAME\\";
+
+constexpr const char* kFirstScene = "SC034.CCG";
+constexpr const char* kFarewellScene = "SC008B.CCG";
+constexpr const char* kMenuMusic = "TR02-22.PMS";
+constexpr const char* kVariableFile = "VARIABLE.ALL";
+constexpr const char* kElementList = "ELEM.LST";
+
+// The two global face sets: person key, and the member names of the face, its three eye and
+// five mouth pictures (all packed 8-bit pictures of the global archive).
+struct GlobalFaceSet {
+  const char* person;
+  const char* prefix;  // members: prefix + "F.PBM", "E1.PBM" .. "E3.PBM", "M1.PBM" .. "M5.PBM"
+};
+constexpr GlobalFaceSet kGlobalFaces[2] = {{"ROOK", "ROOK"}, {"ROOKWOJ", "RWOJ"}};
+
+// The form a file is read in.
+enum class FileForm {
+  Picture16,    // .BM
+  Picture8,     // plain .PBM
+  Packed8,      // packed .PBM
+  Anchors,      // .SFB: signed 16-bit triples, `count` of them
+  ColourTable,  // CM*.BIN: 80 colours of 5-6-5
+  Samples,      // .S16: sample header and 16-bit PCM
+  PlainText,    // read unscrambled
+  Music,        // packed stereo ADPCM
+};
+
+struct GameFile {
+  std::string name;
+  const char* archive;  // kResourcePak, kGlobalPak, kMenuPak, or kMusicFolder for a plain file
+  FileForm form;
+  int count = 0;     // Anchors: the frames the file anchors
+  int maxBytes = 0;  // when above 0: the largest the file may be
+};
+
+constexpr int kColourTableBytes = 160;
+constexpr int kStandingPictureBytes = 12000;  // the slot of a standing picture
+constexpr int kHeroFrames = 12;               // walking and standing frames of each direction class
+constexpr int kHeroRotationFrames = 17;
+constexpr const char* kHeroClasses[5] = {"FRON", "PROF", "BACK", "SKFR", "SKBA"};
+constexpr const char* kHeroStanding[5] = {"SSFR2", "SSPR2", "SSBA2", "SSSP2", "SSST2"};
+constexpr const char* kHeroShadowSets[5] = {"SH_FR", "SH_PR", "SH_BA", "SHSFR", "SHSBA"};
+constexpr const char* kHeroTurns[3] = {"PROPRO", "OBPLBF", "OBPLFB"};
+constexpr int kHeroTurnFrames = 8;
+constexpr int kHeroSwingGroups = 8, kHeroSwingFrames = 4;  // OBPL01 .. OBPL32
+
+inline std::string Numbered(const char* prefix, int n, int digits, const char* extension) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%0*d%s", prefix, digits, n, extension);
+  return buffer;
+}
+
+// The cursor and selector pictures: in the resource archive.
+inline void AddCursorFiles(std::vector<GameFile>& files) {
+  auto bm = [&](const std::string& name) {
+    files.push_back({name, kResourcePak, FileForm::Picture16});
+  };
+  for (int n = 0; n <= 38; n += 2) bm(Numbered("CD", n, 2, ".BM"));
+  for (const char* name : {"WSK.BM", "WSK_PLUS.BM", "WSK_MIN.BM", "BELKA.BM", "RAMKA.BM",
+                           "SPLUWA_2.BM", "CIEN1.BM", "RAMA.BM", "SUWAK.BM"})
+    bm(name);
+  for (int n = 1; n <= 4; ++n) bm(Numbered("KOLT", n, 2, ".BM"));
+  for (int n = 0; n <= 8; ++n) bm(Numbered("WSK0", n, 1, ".BM"));
+  for (int n = 0; n <= 9; ++n) bm(Numbered("FIS", n, 2, ".BM"));
+  for (int n = 1; n <= 10; ++n) bm(Numbered("HAN", n, 2, ".BM"));
+  for (int n = 1; n <= 9; ++n) bm(Numbered("LUPA0", n, 1, ".BM"));
+  for (int n = 0; n <= 4; ++n) bm(Numbered("BLIR0", n, 1, ".BM"));
+  for (int n = 1; n <= 9; ++n) bm(Numbered("MASKA0", n, 1, ".BM"));
+  for (int n = 0; n <= 4; ++n) bm(Numbered("M0", n, 1, ".BM"));
+  for (const char* prefix :
+       {"STDN00", "STUP00", "LEFT0", "RIGHT", "TOIN00", "TOUT00", "SCLF00", "SCRG00"})
+    for (int n = 1; n <= 15; ++n) bm(Numbered(prefix, n, 2, ".BM"));
+}
+
+// Everything a session start reads from the resource and the global archive.
+inline std::vector<GameFile> SessionFiles() {
+  std::vector<GameFile> files;
+  AddCursorFiles(files);
+  auto add = [&](const std::string& name, FileForm form, int count = 0) {
+    files.push_back({name, kGlobalPak, form, count});
+  };
+  add(kElementList, FileForm::PlainText);
+  add(kVariableFile, FileForm::PlainText);
+  for (const GlobalFaceSet& face : kGlobalFaces) {
+    add(std::string(face.prefix) + "F.PBM", FileForm::Packed8);
+    for (int n = 1; n <= 3; ++n)
+      add(Numbered((std::string(face.prefix) + "E").c_str(), n, 1, ".PBM"), FileForm::Packed8);
+    for (int n = 1; n <= 5; ++n)
+      add(Numbered((std::string(face.prefix) + "M").c_str(), n, 1, ".PBM"), FileForm::Packed8);
+  }
+  for (const char* set : kHeroShadowSets)
+    for (int n = 1; n <= 12; ++n) add(Numbered(set, n, 2, ".PBM"), FileForm::Packed8);
+  for (int n = 1; n <= 17; ++n) add(Numbered("SHROT", n, 1, ".PBM"), FileForm::Packed8);
+  add("SFX.S16", FileForm::Samples);
+  add("TALK.S16", FileForm::Samples);
+  for (int n : {220, 240, 260, 280, 300, 310, 316})
+    add(Numbered("CM", n, 3, ".BIN"), FileForm::ColourTable);
+  for (int n : {240, 260, 280, 300, 312}) add(Numbered("IM", n, 3, ".PBM"), FileForm::Picture8);
+  for (const char* cls : kHeroClasses) {
+    add(std::string(cls) + ".SFB", FileForm::Anchors, kHeroFrames);
+    for (int n = 1; n <= kHeroFrames; ++n) add(Numbered(cls, n, 1, ".PBM"), FileForm::Packed8);
+  }
+  for (const char* turn : kHeroTurns) {
+    add(std::string(turn) + ".SFB", FileForm::Anchors, kHeroTurnFrames);
+    for (int n = 1; n <= kHeroTurnFrames; ++n) add(Numbered(turn, n, 1, ".PBM"), FileForm::Packed8);
+  }
+  for (int g = 0; g < kHeroSwingGroups; ++g)
+    add(Numbered("OBPL_", g, 1, ".SFB"), FileForm::Anchors, kHeroSwingFrames);
+  for (int n = 1; n <= kHeroSwingGroups * kHeroSwingFrames; ++n)
+    add(Numbered("OBPL", n, 2, ".PBM"), FileForm::Packed8);
+  add("ROTP.SFB", FileForm::Anchors, kHeroRotationFrames);
+  for (int n = 1; n <= kHeroRotationFrames; ++n)
+    add(Numbered("ROTP", n, 2, ".PBM"), FileForm::Packed8);
+  for (const char* name : kHeroStanding)
+    files.push_back(
+        {std::string(name) + ".PBM", kGlobalPak, FileForm::Packed8, 0, kStandingPictureBytes});
+  for (const char* name : {"POCISK.BM", "STRZA_1.BM", "REKA_1.BM", "PIESC_1.BM", "LUPA_1.BM",
+                           "POCISK2.BM", "STRZA_2.BM", "REKA_2.BM", "PIESC_2.BM", "LUPA_2.BM"})
+    add(name, FileForm::Picture16);
+  return files;
+}
+
+// The main menu's pictures (its animation D1.FLX is not made yet).
+inline std::vector<GameFile> MenuFiles() {
+  std::vector<GameFile> files;
+  auto bm = [&](const std::string& name) {
+    files.push_back({name, kMenuPak, FileForm::Picture16});
+  };
+  bm("ROOK2.BM");
+  bm("_SAMOCH1.BM");
+  for (int n = 0; n <= 8; ++n) bm(Numbered("WSK", n, 2, ".BM"));
+  for (int n = 0; n <= 39; ++n) bm(Numbered("CD", n, 2, ".BM"));
+  for (const char* name : {"LADEN.BM", "LOGOP1.BM", "LOGO.BM", "LOGOP2.BM"}) bm(name);
+  return files;
+}
+
+// Every name the engine asks for by itself.
+inline std::vector<GameFile> HardCodedFiles() {
+  std::vector<GameFile> files = SessionFiles();
+  for (GameFile& f : MenuFiles()) files.push_back(f);
+  files.push_back({kMenuMusic, kMusicFolder, FileForm::Music});
+  return files;
+}
+
+// The scene archives of a scene file: "SC034.CCG" lies in ACTION\SC034.PHK.
+inline std::string ActionArchiveOf(const std::string& sceneFile) {
+  return kActionFolder + sceneFile.substr(0, sceneFile.size() - 3) + "PHK";
+}
