@@ -5,3 +5,4 @@ int PakCommand(int argc, char** argv);
 int SndCommand(int argc, char** argv);
 int TextCommand(int argc, char** argv);
 int PicCommand(int argc, char** argv);
+int CheckCommand(int argc, char** argv);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The generated demo passes `rvtool check`; a copy broken in three ways (a missing global
+# picture, a truncated archive, a scene file over a limit) fails it with each problem named.
+set -euo pipefail
+rvtool=$1 game=$2 out=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+"$rvtool" check "$game"
+
+broken=$out/broken
+cp -r "$game" "$broken"
+
+# Rewrites an archive in its own member order, with the members of a folder.
+repack() {
+  local archive=$1 dir=$2 files=()
+  while read -r name _; do
+    [ -e "$dir/$name" ] && files+=("$dir/$name")
+  done < <("$rvtool" pak list "$archive")
+  "$rvtool" pak create "$archive" "${files[@]}" >/dev/null
+}
+
+# A missing global picture: the pointer cursor.
+mkdir "$out/resource"
+"$rvtool" pak extract "$broken/RESOURCE/RESOURCE.PAK" "$out/resource"
+rm "$out/resource/WSK.BM"
+repack "$broken/RESOURCE/RESOURCE.PAK" "$out/resource"
+
+# A truncated archive.
+truncate -s 100000 "$broken/MENU.PAK"
+
+# A scene file over a limit: seventeen lights where sixteen fit.
+mkdir "$out/scene"
+"$rvtool" pak extract "$broken/ACTION/SC034.PHK" "$out/scene"
+"$rvtool" text unscramble "$out/scene/SC034.CCG" "$out/plain.ccg"
+awk '{ print } /^\[swiatlo\]/ { for (i = 0; i < 17; ++i) print 10 * i, 200 }' "$out/plain.ccg" \
+  > "$out/many_lights.ccg"
+"$rvtool" text scramble "$out/many_lights.ccg" "$out/scene/SC034.CCG"
+repack "$broken/ACTION/SC034.PHK" "$out/scene"
+
+status=0
+"$rvtool" check "$broken" > "$out/broken.txt" || status=$?
+cat "$out/broken.txt"
+[ "$status" -eq 1 ] || { echo "FAIL: check of the broken copy exited $status, not 1"; exit 1; }
+for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good archive' \
+    'scene SC034.CCG: Too many lights'; do
+  grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
+done
+grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }
+echo "PASS"

@@ -1,0 +1,277 @@
+// rvtool check: opens every archive of a game directory, loads every picture, sound and scene
+// through the engine's own loaders, and checks that every file the engine asks for by name is
+// there in the form it reads.
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "draw/picture_file.h"
+#include "draw/sprites.h"
+#include "formats/game_files.h"
+#include "formats/pak_format.h"
+#include "formats/picture_format.h"
+#include "formats/sound_format.h"
+#include "platform/host/common/paths.h"
+#include "resources/file_layer.h"
+#include "resources/pak_archive.h"
+#include "resources/sound_decode.h"
+#include "script/tokenizer.h"
+#include "world/scene.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: rvtool check GAMEDIR\n"
+    "Opens every archive of the game directory (RESOURCE\\RESOURCE.PAK, GLOBAL.PAK, MENU.PAK,\n"
+    "ACTION\\*.PHK, DATA\\*.PH2) and verifies it, loads every picture, sound and scene in them\n"
+    "with the game's own loaders, and checks that every file the game asks for by name exists\n"
+    "in the form it reads. Prints one line per problem and a summary; exits 1 on any problem.\n";
+
+// The script variables the engine reads or writes by name.
+const char* const kEngineVariables[] = {
+    "RAND", "MOUSEX", "MOUSEY",  "ROOKX",    "ROOKY",      "MENU",      "SHOOT",    "SLAP", "LAST",
+    "GUN",  "LANVER", "ISSOUND", "LIGHTVER", "ROOKISMENU", "ROOKISWOJ", "MARZECZY", "OCHR"};
+constexpr int kMostVariables = 499;
+
+int problems = 0;
+
+void Problem(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Problem(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::putchar('\n');
+  ++problems;
+}
+
+// Failures are counted by the checks themselves: no retries, no boxes.
+bool GiveUp(int8_t, const char*) {
+  return false;
+}
+
+struct SceneStop : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+void ThrowSceneStop(const char* message) {
+  throw SceneStop(message);
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string Extension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+
+std::vector<uint8_t> ReadWhole(const std::string& gamePath) {
+  std::ifstream in(host::ResolvePath(gamePath), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> Member(int archive, const char* name) {
+  int32_t size = PakFileSize(archive, name);
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (LoadPakFile(archive, name, bytes.data(), uint32_t(size)) < 0) return {};
+  return bytes;
+}
+
+// One archive member, by the kind its extension says.
+void CheckMember(const std::string& archiveName, int archive, const PakEntry& entry) {
+  const char* name = entry.name;
+  std::string extension = Extension(name);
+  if (extension == "BM") {
+    if (!LoadPicture16(archive, name))
+      Problem("%s: %s is not a good picture", archiveName.c_str(), name);
+  } else if (extension == "PBM") {
+    // A plain picture reads as a packed one without runs, so this accepts both forms.
+    if (!LoadPackedPicture8(archive, name))
+      Problem("%s: %s is not a good 8-bit picture", archiveName.c_str(), name);
+  } else if (extension == "PSD" || extension == "SND" || extension == "S22") {
+    std::vector<uint8_t> bytes = Member(archive, name);
+    SoundCheck check = SoundCheck::Ok;
+    uint32_t decoded = 0;
+    if (bytes.empty() ||
+        (check = CheckPackedSound(bytes.data(), bytes.size(), decoded)) != SoundCheck::Ok)
+      Problem("%s: %s is not a good sound: %s", archiveName.c_str(), name, SoundCheckText(check));
+  } else if (extension == "S16") {
+    std::vector<uint8_t> bytes = Member(archive, name);
+    if (bytes.size() < kSampleHeaderSize ||
+        CheckSampleHeader(ReadSampleHeader(bytes.data()), bytes.size() - kSampleHeaderSize) !=
+            SoundCheck::Ok)
+      Problem("%s: %s is not a good sample", archiveName.c_str(), name);
+  }
+}
+
+// Opens and verifies an archive and checks its members; -1 when it cannot be used.
+int CheckArchive(const std::string& gamePath, int& members) {
+  if (!host::FileReadable(gamePath)) {
+    Problem("%s: missing", gamePath.c_str());
+    return -1;
+  }
+  std::vector<uint8_t> bytes = ReadWhole(gamePath);
+  PakDirectory dir;
+  PakCheck check = ParsePakDirectory(bytes.data(), bytes.size(), dir);
+  if (check != PakCheck::Ok) {
+    Problem("%s: not a good archive: %s", gamePath.c_str(), PakCheckText(check));
+    return -1;
+  }
+  int archive = OpenPak(gamePath.c_str());
+  if (archive < 0) {
+    Problem("%s: does not open", gamePath.c_str());
+    return -1;
+  }
+  for (const PakEntry& entry : dir.entries) CheckMember(gamePath, archive, entry);
+  members += int(dir.entries.size());
+  return archive;
+}
+
+void CheckVariables(int archive) {
+  if (LoadText(archive, kVariableFile, false) != TextLoad::Loaded) return;
+  std::set<std::string> names;
+  char name[30], value[30];
+  int count = 0;
+  while (TextPos < TextLen) {
+    ReadWord(TextBuffer, name);
+    ReadWord(TextBuffer, value);
+    names.insert(name);
+    ++count;
+  }
+  if (count > kMostVariables)
+    Problem("%s: %s defines %d variables, more than %d", kGlobalPak, kVariableFile, count,
+            kMostVariables);
+  for (const char* variable : kEngineVariables)
+    if (!names.count(variable))
+      Problem("%s: %s does not define %s", kGlobalPak, kVariableFile, variable);
+}
+
+// A file the engine asks for by name, in the form it reads it.
+void CheckGameFile(const GameFile& f, int archive) {
+  const char* name = f.name.c_str();
+  if (f.form == FileForm::Music) {
+    std::string path = std::string(f.archive) + f.name;
+    std::vector<uint8_t> bytes =
+        host::FileReadable(path) ? ReadWhole(path) : std::vector<uint8_t>{};
+    uint32_t decoded = 0;
+    if (bytes.empty())
+      Problem("%s: missing", path.c_str());
+    else if (CheckPackedSound(bytes.data(), bytes.size(), decoded) != SoundCheck::Ok ||
+             ReadCodecHeader(bytes.data()).method != kAdpcmStereo)
+      Problem("%s: not stereo ADPCM music", path.c_str());
+    return;
+  }
+  if (archive < 0) return;  // the archive's own problem is reported
+  if (PakFileExists(archive, name) <= 0) {
+    Problem("%s: missing %s", f.archive, name);
+    return;
+  }
+  int32_t size = PakFileSize(archive, name);
+  bool good = true;
+  switch (f.form) {
+    case FileForm::Picture16:
+      good = LoadPicture16(archive, name) != nullptr;
+      break;
+    case FileForm::Picture8:
+      good = LoadPicture8(archive, name) != nullptr;
+      break;
+    case FileForm::Packed8:
+      good = bool(LoadPackedPicture8(archive, name));
+      break;
+    case FileForm::Anchors:
+      good = size == f.count * 6;
+      break;
+    case FileForm::ColourTable:
+      good = size == kColourTableBytes;
+      break;
+    case FileForm::Samples:
+    case FileForm::Music:
+      break;  // checked with the members
+    case FileForm::PlainText:
+      good = LoadText(archive, name, false) == TextLoad::Loaded;
+      break;
+  }
+  if (!good) Problem("%s: %s is not in the form the game reads", f.archive, name);
+  if (f.maxBytes > 0 && size > f.maxBytes)
+    Problem("%s: %s is %d bytes, more than %d", f.archive, name, size, f.maxBytes);
+}
+
+void CheckScenes(const std::string& gamePath, int archive) {
+  for (const PakEntry& entry : pakArchives[archive].directory) {
+    if (Extension(entry.name) != "CCG") continue;
+    sceneArchive = archive;
+    try {
+      LoadScene(entry.name);
+    } catch (const SceneStop& stop) {
+      Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, Trimmed(stop.what()).c_str());
+    }
+    ClearSprites();
+    compositor.background = nullptr;
+    sceneArchive = -1;
+  }
+}
+
+}  // namespace
+
+int CheckCommand(int argc, char** argv) {
+  if (argc != 1 || std::strcmp(argv[0], "--help") == 0) {
+    std::fputs(kHelp, argc == 1 ? stdout : stderr);
+    return argc == 1 ? 0 : 1;
+  }
+  if (chdir(argv[0]) != 0) {
+    std::fprintf(stderr, "rvtool check: cannot enter %s\n", argv[0]);
+    return 1;
+  }
+  SetFileErrorHandler(GiveUp);
+  pakErrorHandler = GiveUp;
+  sceneFailHandler = ThrowSceneStop;
+  int members = 0, archives = 0, scenes = 0;
+  std::map<std::string, int> open;
+  for (const char* path : {kResourcePak, kGlobalPak, kMenuPak}) {
+    open[path] = CheckArchive(path, members);
+    archives += open[path] >= 0;
+  }
+  for (const GameFile& f : HardCodedFiles())
+    CheckGameFile(f, f.form == FileForm::Music ? -1 : open[f.archive]);
+  if (open[kGlobalPak] >= 0) CheckVariables(open[kGlobalPak]);
+  for (const char* sceneFile : {kFirstScene, kFarewellScene})
+    if (!host::FileReadable(ActionArchiveOf(sceneFile)))
+      Problem("%s: missing (the scene %s)", ActionArchiveOf(sceneFile).c_str(), sceneFile);
+  for (const char* folder : {kActionFolder, kDataFolder}) {
+    std::string pattern = std::string(folder) + (folder == kActionFolder ? "*.PHK" : "*.PH2");
+    for (const std::string& name : host::ListWildcard(pattern)) {
+      std::string path = folder + name;
+      int archive = CheckArchive(path, members);
+      if (archive < 0) continue;
+      ++archives;
+      if (folder == kActionFolder) {
+        for (const PakEntry& e : pakArchives[archive].directory)
+          scenes += Extension(e.name) == "CCG";
+        CheckScenes(path, archive);
+      }
+      ClosePak(archive);
+    }
+  }
+  for (const char* folder : {kSavegameFolder, kDataFolder}) {
+    std::string path = folder;
+    path.pop_back();  // the trailing backslash
+    if (!std::filesystem::is_directory(host::ResolvePath(path)))
+      Problem("%s: missing folder", folder);
+  }
+  std::printf("rvtool check: %d archives, %d members, %d scenes: %d problem%s\n", archives, members,
+              scenes, problems, problems == 1 ? "" : "s");
+  return problems == 0 ? 0 : 1;
+}
