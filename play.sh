@@ -7,14 +7,15 @@ cd "$(dirname "$0")"
 rv_install_packages $RV_PACKAGES_BUILD
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_BUILD_BENCH=OFF >/dev/null
-cmake --build build -j"${RV_JOBS:-2}" --target RookVantell launcher
+cmake --build build -j"${RV_JOBS:-2}" --target RookVantell launcher demo_game
+# The demo's game directory, written by the build: the archives, ACTION, MUSIC, DATA, SAVEGAME.
 game="$PWD/build/game"
-mkdir -p "$game/SAVEGAME"
 cp build/RookVantell build/launcher "$game/"
 install -m 755 src/launcher/setup.sh "$game/Setup"
-# A first start has no registry key yet: the installer creates it, in a window.
-registry="${RV_REGISTRY_FILE:-${XDG_CONFIG_HOME:-$HOME/.config}/velmora/registry.reg}"
-grep -qs 'Rook Vantell Demo\]' "$registry" || "$game/Setup"
+# The build writes a registry file for build/game as an installer would, so that playing leaves
+# the player's own settings alone; RV_REGISTRY_FILE set by the caller plays with that one.
+export RV_REGISTRY_FILE="${RV_REGISTRY_FILE:-$PWD/build/registry.reg}"
+grep -qs 'Rook Vantell Demo\]' "$RV_REGISTRY_FILE" || "$game/Setup"
 cd "$game"
 if [ "${1:-}" = --launcher ]; then exec ./launcher; fi
 exec ./RookVantell "$@"
