@@ -1,29 +1,14 @@
 // Fuzz target: hostile bytes as an archive, read by the format reader and opened by the engine,
 // which then looks up and reads every member it lists.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "formats/pak_format.h"
-#include "platform/host/headless/headless_host.h"
+#include "fuzz_support.h"
 #include "resources/pak_archive.h"
 
 namespace {
-
-bool GiveUp(int8_t, const char*) {
-  return false;
-}
-
-const std::string& ArchivePath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("rv_pak_fuzz_" + std::to_string(getpid()) + ".pak"))
-                                      .string();
-  return path;
-}
 
 // Names may repeat: the member found is the first of that name, whatever size this entry has.
 void ReadMember(int pak, const char* name) {
@@ -49,20 +34,14 @@ void ReadMember(int pak, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    headless::TheBackend().Reset({});
-    headless::TheBackend().Install("", "");
-    pakErrorHandler = GiveUp;  // no box may wait for an answer
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartHeadless();
+  static const std::string archive = fuzz::ScratchPath(".pak");
 
   PakDirectory dir;
   ParsePakDirectory(data, size, dir);
 
-  std::ofstream(ArchivePath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  int pak = OpenPak(ArchivePath().c_str(), GiveUp);
+  fuzz::SaveFresh(archive, data, size);
+  int pak = OpenPak(archive.c_str(), fuzz::GiveUp);
   if (pak >= 0) {
     std::vector<PakEntry> entries = pakArchives[pak].directory;
     for (const PakEntry& e : entries) ReadMember(pak, e.name);

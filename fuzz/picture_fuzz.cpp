@@ -1,55 +1,18 @@
 // Fuzz target: hostile bytes as a .BM, a plain .PBM and a packed .PBM, checked by the format
 // reader and loaded by the engine from a file and from an archive member; whatever loads is read
 // to its last pixel.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "draw/picture_file.h"
 #include "formats/pak_format.h"
 #include "formats/picture_format.h"
-#include "platform/host/headless/headless_host.h"
+#include "fuzz_support.h"
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 
 namespace {
-
-bool GiveUp(int8_t, const char*) {
-  return false;
-}
-
-std::string TempPath(const char* leaf) {
-  return (std::filesystem::temp_directory_path() /
-          ("rv_picture_fuzz_" + std::to_string(getpid()) + leaf))
-      .string();
-}
-
-// A fresh file each time: truncating one that holds data makes the file system flush it.
-void Save(const std::string& path, const uint8_t* data, size_t size) {
-  std::filesystem::remove(path);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-const std::string& FilePath() {
-  static const std::string path = TempPath(".pic");
-  return path;
-}
-
-const std::string& ArchivePath() {
-  static const std::string path = TempPath(".pak");
-  return path;
-}
-
-void RemoveTemporaryFiles() {
-  std::filesystem::remove(FilePath());
-  std::filesystem::remove(ArchivePath());
-}
 
 volatile uint32_t sink;
 
@@ -82,24 +45,14 @@ void Use(const PackedPicture8& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    headless::TheBackend().Reset({});
-    headless::TheBackend().Install("", "");
-    pakErrorHandler = GiveUp;  // no box may wait for an answer
-    SetFileErrorHandler(GiveUp);
-    FilePath();  // both made before the exit handler is registered, so they outlive it
-    ArchivePath();
-    std::atexit(RemoveTemporaryFiles);
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartHeadless();
+  static const std::string file = fuzz::ScratchPath(".pic"), archive = fuzz::ScratchPath(".pak");
 
   CheckPicture16(data, size);
   CheckPicture8(data, size);
   CheckPackedPicture8(data, size);
 
-  const std::string &file = FilePath(), &archive = ArchivePath();
-  Save(file, data, size);
+  fuzz::SaveFresh(file, data, size);
   Use(LoadPicture16File(file.c_str()));
   Use(LoadPicture8File(file.c_str()));
   Use(LoadPackedPicture8File(file.c_str()));
@@ -107,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> pak;
   std::string error;
   if (!WritePak({{"P.BM", std::vector<uint8_t>(data, data + size)}}, pak, error)) return 0;
-  Save(archive, pak.data(), pak.size());
-  int handle = OpenPak(archive.c_str(), GiveUp);
+  fuzz::SaveFresh(archive, pak.data(), pak.size());
+  int handle = OpenPak(archive.c_str(), fuzz::GiveUp);
   if (handle < 0) __builtin_trap();
   Use(LoadPicture16(handle, "P.BM"));
   Use(LoadPicture8(handle, "p.bm"));

@@ -2,18 +2,14 @@
 // loaded, so that every scene loader meets hostile text. The bytes are split at each "\n@@" into
 // the scene description, its companions in load order, and three members the texts may name:
 // a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "draw/sprites.h"
 #include "formats/pak_format.h"
 #include "formats/text_scramble.h"
-#include "platform/host/headless/headless_host.h"
+#include "fuzz_support.h"
 #include "resources/pak_archive.h"
 #include "world/scene.h"
 
@@ -28,17 +24,6 @@ struct SceneStop {};
 
 void Unwind(const char*) {
   throw SceneStop{};
-}
-
-bool GiveUp(int8_t, const char*) {
-  return false;
-}
-
-const std::string& ArchivePath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("rv_scene_fuzz_" + std::to_string(getpid()) + ".pak"))
-                                      .string();
-  return path;
 }
 
 std::vector<PakItem> Split(const uint8_t* data, size_t size) {
@@ -60,22 +45,15 @@ std::vector<PakItem> Split(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    headless::TheBackend().Reset({});
-    headless::TheBackend().Install("", "");
-    pakErrorHandler = GiveUp;  // no box may wait for an answer
-    sceneFailHandler = Unwind;
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartHeadless();
+  sceneFailHandler = Unwind;
+  static const std::string path = fuzz::ScratchPath(".pak");
 
   std::vector<uint8_t> archive;
   std::string error;
   if (!WritePak(Split(data, size), archive, error)) return 0;
-  std::ofstream(ArchivePath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(archive.data()),
-             static_cast<std::streamsize>(archive.size()));
-  sceneArchive = OpenPak(ArchivePath().c_str(), GiveUp);
+  fuzz::SaveFresh(path, archive.data(), archive.size());
+  sceneArchive = OpenPak(path.c_str(), fuzz::GiveUp);
   if (sceneArchive < 0) return 0;
   try {
     LoadScene("SC001.CCG");
