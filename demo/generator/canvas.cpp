@@ -168,6 +168,12 @@ Picture16Ptr Canvas::ToPicture16() const {
   return picture;
 }
 
+std::vector<uint16_t> Canvas::Colours565() const {
+  std::vector<uint16_t> out(colour_.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = alpha_[i] < 0.5f ? 0 : Plain565(colour_[i]);
+  return out;
+}
+
 Picture8Ptr Canvas::ToPicture8() const {
   std::map<uint16_t, uint32_t> counts;
   std::vector<uint16_t> pixels(colour_.size());

@@ -52,6 +52,8 @@ class Canvas {
 
   // Pixels covered less than half are transparent (colour 0).
   Picture16Ptr ToPicture16() const;
+  // The pixels as 5-6-5 colours without dithering; 0 where transparent.
+  std::vector<uint16_t> Colours565() const;
   // At most 127 colours and the transparent one, not dithered.
   Picture8Ptr ToPicture8() const;
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "art.h"
+#include "colour_quantiser.h"
+#include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/packed_sound_writer.h"
 #include "formats/pak_format.h"
@@ -199,6 +201,39 @@ Canvas Car() {
   return c;
 }
 
+// The menu's animation: a neon sign across the street that flickers and comes back.
+Bytes MenuAnimation() {
+  const int width = 160, height = 60, frames = 12;
+  std::vector<std::vector<uint16_t>> pictures;
+  std::map<uint16_t, uint32_t> counts;
+  for (int f = 0; f < frames; ++f) {
+    float level = (f == 3 || f == 5) ? 0.15f : (f == 4 ? 0.5f : 1.0f);
+    Canvas c(width, height);
+    c.FillRect(0, 0, width, height, Flat(Hex(0x0a0e18)));
+    Rgb neon = Scale(Hex(0xff4050), level), tube = Mix(Hex(0x401018), Hex(0xffd0d0), level);
+    c.FillRect(20, 20, 140, 40, Flat(Scale(neon, 0.25f)));
+    c.Glow(80, 30, 70, neon, 0.6f);
+    for (int k = 0; k < 5; ++k) c.FillRect(28 + k * 22, 24, 44 + k * 22, 36, Flat(tube));
+    pictures.push_back(c.Colours565());
+    for (uint16_t colour : pictures.back()) ++counts[colour];
+  }
+  std::vector<ColourCount> colours;
+  for (const auto& [colour, count] : counts) colours.push_back({colour, count});
+  std::vector<uint16_t> chosen = ChoosePalette(colours, 256);
+  std::vector<size_t> mapping = MapToPalette(chosen, colours);
+  std::map<uint16_t, uint8_t> indexOf;
+  for (size_t i = 0; i < colours.size(); ++i) indexOf[colours[i].colour] = uint8_t(mapping[i]);
+  uint16_t palette[256] = {};
+  std::copy(chosen.begin(), chosen.end(), palette);
+  std::vector<FlxFrame> flx;
+  for (const auto& picture : pictures) {
+    FlxFrame frame;
+    for (uint16_t colour : picture) frame.push_back(indexOf[colour]);
+    flx.push_back(frame);
+  }
+  return WriteFlx(width, height, palette, flx);
+}
+
 Bytes IconFile(const std::string& stem) {
   static const std::map<std::string, std::pair<int, int>> kSizes = {
       {"BELKA", {792, 48}},   {"RAMKA", {48, 40}}, {"RAMA", {216, 12}}, {"SUWAK", {14, 29}},
@@ -237,6 +272,7 @@ Bytes SessionFile(const fs::path& text, const GameFile& f) {
         if (stem.rfind(face.prefix, 0) == 0) return FaceFile(face, stem);
       return HeroFile(stem);
     case FileForm::Music:
+    case FileForm::Animation:
       break;
   }
   Fail("no maker for " + f.name);
@@ -308,7 +344,9 @@ int main(int argc, char** argv) {
   for (const GameFile& f : SessionFiles())
     archives[f.archive].push_back({f.name, SessionFile(text, f)});
   for (const GameFile& f : MenuFiles())
-    archives[f.archive].push_back({f.name, IconFile(f.name.substr(0, f.name.find('.')))});
+    archives[f.archive].push_back({f.name, f.form == FileForm::Animation
+                                               ? MenuAnimation()
+                                               : IconFile(f.name.substr(0, f.name.find('.')))});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   WriteFile(GamePath(game, std::string(kMusicFolder) + kMenuMusic),
             EncodeAdpcmStereo(MusicLoop(), 0));

@@ -40,6 +40,7 @@ enum class FileForm {
   Samples,      // .S16: sample header and 16-bit PCM
   PlainText,    // read unscrambled
   Music,        // packed stereo ADPCM
+  Animation,    // .FLX
 };
 
 struct GameFile {
@@ -137,9 +138,10 @@ inline std::vector<GameFile> SessionFiles() {
   return files;
 }
 
-// The main menu's pictures (its animation D1.FLX is not made yet).
+// The main menu's pictures and its animation.
 inline std::vector<GameFile> MenuFiles() {
   std::vector<GameFile> files;
+  files.push_back({"D1.FLX", kMenuPak, FileForm::Animation});
   auto bm = [&](const std::string& name) {
     files.push_back({name, kMenuPak, FileForm::Picture16});
   };

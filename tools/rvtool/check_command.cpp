@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
+#include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/pak_format.h"
 #include "formats/picture_format.h"
@@ -203,6 +204,13 @@ void CheckGameFile(const GameFile& f, int archive) {
     case FileForm::PlainText:
       good = LoadText(archive, name, false) == TextLoad::Loaded;
       break;
+    case FileForm::Animation: {
+      std::vector<uint8_t> bytes = Member(archive, name);
+      std::vector<std::vector<uint16_t>> frames;
+      FlxCheck check = DecodeFlx(bytes.data(), bytes.size(), frames);
+      if (check != FlxCheck::Ok) Problem("%s: %s: %s", f.archive, name, FlxCheckText(check));
+      return;
+    }
   }
   if (!good) Problem("%s: %s is not in the form the game reads", f.archive, name);
   if (f.maxBytes > 0 && size > f.maxBytes)

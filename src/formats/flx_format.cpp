@@ -1,0 +1,164 @@
+// FLX animations: writing key frames and decoding every chunk kind with bounds checks.
+#include "formats/flx_format.h"
+
+#include <algorithm>
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v & 255));
+  out.push_back(uint8_t((v >> 8) & 255));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+uint32_t Get16(const uint8_t* p) {
+  return uint32_t(p[0] | p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p) {
+  return Get16(p) | Get16(p + 2) << 16;
+}
+
+void PutChunk(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& data) {
+  out.push_back(type);
+  out.push_back(0);
+  Put32(out, uint32_t(kFlxChunkHead + data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+// Runs that paint every pixel: no skips, at most 255 indices each.
+std::vector<uint8_t> FullRuns(const FlxFrame& frame) {
+  std::vector<uint8_t> runs;
+  for (size_t i = 0; i < frame.size(); i += 255) {
+    size_t n = std::min<size_t>(255, frame.size() - i);
+    runs.push_back(0);
+    runs.push_back(uint8_t(n));
+    runs.insert(runs.end(), frame.begin() + long(i), frame.begin() + long(i + n));
+  }
+  return runs;
+}
+
+// Key frame packing: four or more equal bytes, and every 255, become escape, value, count.
+std::vector<uint8_t> PackKey(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = 1;
+    while (i + n < bytes.size() && n < 255 && bytes[i + n] == bytes[i]) ++n;
+    if (n >= 4 || bytes[i] == kFlxEscape) {
+      out.insert(out.end(), {kFlxEscape, bytes[i], uint8_t(n)});
+    } else {
+      out.insert(out.end(), bytes.begin() + long(i), bytes.begin() + long(i + n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+// Applies runs (skip, count, indices) from a start pixel; false when they leave the frame or
+// end inside a run.
+FlxCheck ApplyRuns(const uint8_t* runs, size_t size, uint32_t start, const uint16_t* palette,
+                   std::vector<uint16_t>& frame) {
+  size_t pixel = start, i = 0;
+  while (i < size) {
+    if (i + 2 > size) return FlxCheck::BadRuns;
+    pixel += runs[i];
+    uint32_t count = runs[i + 1];
+    i += 2;
+    if (i + count > size) return FlxCheck::BadRuns;
+    if (pixel + count > frame.size()) return FlxCheck::PastFrame;
+    for (uint32_t k = 0; k < count; ++k) frame[pixel++] = palette[runs[i++]];
+  }
+  return FlxCheck::Ok;
+}
+
+}  // namespace
+
+const char* FlxCheckText(FlxCheck check) {
+  switch (check) {
+    case FlxCheck::Ok:
+      return "ok";
+    case FlxCheck::ShortHead:
+      return "shorter than its head";
+    case FlxCheck::ZeroSize:
+      return "width or height 0";
+    case FlxCheck::BadChunk:
+      return "a chunk of unknown type or past the end";
+    case FlxCheck::BadRuns:
+      return "run data that end inside a run";
+    case FlxCheck::PastFrame:
+      return "runs past the frame";
+    case FlxCheck::FrameCount:
+      return "frame count does not match the frames";
+  }
+  return "?";
+}
+
+std::vector<uint8_t> WriteFlx(uint16_t width, uint16_t height, const uint16_t (&palette)[256],
+                              const std::vector<FlxFrame>& frames) {
+  std::vector<uint8_t> out(4, 0);
+  out[0] = 'F', out[1] = 'L', out[2] = 'X';
+  Put16(out, uint32_t(frames.size()));
+  Put16(out, width);
+  Put16(out, height);
+  out.resize(kFlxHead, 0);
+  std::vector<uint8_t> colours;
+  for (uint16_t c : palette) Put16(colours, c);
+  PutChunk(out, kFlxPalette, colours);
+  for (const FlxFrame& frame : frames) {
+    std::vector<uint8_t> runs = FullRuns(frame), data;
+    Put32(data, uint32_t(8 + runs.size()));
+    Put32(data, 0);
+    std::vector<uint8_t> packed = PackKey(runs);
+    data.insert(data.end(), packed.begin(), packed.end());
+    PutChunk(out, kFlxKey, data);
+  }
+  return out;
+}
+
+FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uint16_t>>& frames) {
+  frames.clear();
+  if (size < kFlxHead) return FlxCheck::ShortHead;
+  uint32_t count = Get16(data + 4), width = Get16(data + 6), height = Get16(data + 8);
+  if (width == 0 || height == 0) return FlxCheck::ZeroSize;
+  uint16_t palette[256] = {};
+  std::vector<uint16_t> frame(size_t(width) * height, 0);
+  for (size_t at = kFlxHead; at < size;) {
+    if (at + kFlxChunkHead > size) return FlxCheck::BadChunk;
+    uint8_t type = data[at];
+    uint32_t chunk = Get32(data + at + 2);
+    if (chunk < kFlxChunkHead || chunk > size - at) return FlxCheck::BadChunk;
+    const uint8_t* body = data + at + kFlxChunkHead;
+    size_t bodySize = chunk - kFlxChunkHead;
+    if (type == kFlxPalette) {
+      if (bodySize < kFlxPaletteBytes) return FlxCheck::BadChunk;
+      for (int i = 0; i < 256; ++i) palette[i] = uint16_t(Get16(body + 2 * i));
+    } else if (type == kFlxKey) {
+      if (bodySize < 8) return FlxCheck::BadChunk;
+      uint32_t decodedSize = Get32(body), start = Get32(body + 4);
+      std::vector<uint8_t> runs;
+      for (size_t i = 8; i < bodySize;) {
+        if (body[i] != kFlxEscape) {
+          runs.push_back(body[i++]);
+          continue;
+        }
+        if (i + 3 > bodySize) return FlxCheck::BadRuns;
+        runs.insert(runs.end(), body[i + 2], body[i + 1]);
+        i += 3;
+      }
+      if (decodedSize != 8 + runs.size()) return FlxCheck::BadRuns;
+      FlxCheck check = ApplyRuns(runs.data(), runs.size(), start, palette, frame);
+      if (check != FlxCheck::Ok) return check;
+      frames.push_back(frame);
+    } else if (type == kFlxDelta) {
+      if (bodySize < 4) return FlxCheck::BadChunk;
+      FlxCheck check = ApplyRuns(body + 4, bodySize - 4, Get32(body), palette, frame);
+      if (check != FlxCheck::Ok) return check;
+      frames.push_back(frame);
+    } else {
+      return FlxCheck::BadChunk;
+    }
+    at += chunk;
+  }
+  return frames.size() == count ? FlxCheck::Ok : FlxCheck::FrameCount;
+}

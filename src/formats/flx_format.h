@@ -1,0 +1,33 @@
+// The main menu's FLX animation files: a 20-byte head, then chunks of palettes and frames whose
+// pixels are runs of colour indices; the writer and a decoder that checks every byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t kFlxHead = 20, kFlxChunkHead = 6, kFlxPaletteBytes = 512;
+constexpr uint8_t kFlxDelta = 1, kFlxKey = 2, kFlxPalette = 4;
+constexpr uint8_t kFlxEscape = 255;  // in a key frame: escape, value, count
+
+// One frame: width x height palette indices, row after row.
+using FlxFrame = std::vector<uint8_t>;
+
+// The head (frame count, width, height), one palette chunk, then a key frame chunk per frame.
+std::vector<uint8_t> WriteFlx(uint16_t width, uint16_t height, const uint16_t (&palette)[256],
+                              const std::vector<FlxFrame>& frames);
+
+enum class FlxCheck {
+  Ok,
+  ShortHead,
+  ZeroSize,
+  BadChunk,    // a chunk of an unknown type, or one that runs past the end of the file
+  BadRuns,     // run data that end inside a run, or a key frame's decoded size that is wrong
+  PastFrame,   // runs that reach beyond width x height pixels
+  FrameCount,  // the head's frame count is not the number of frame chunks
+};
+const char* FlxCheckText(FlxCheck check);
+
+// Plays the whole file once into 16-bit frames (each starts as a copy of the one before, the
+// first one black).
+FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uint16_t>>& frames);
