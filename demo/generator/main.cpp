@@ -127,6 +127,14 @@ Canvas LightMask(int number) {
   return c;
 }
 
+// A standing picture, placed so that the engine's fixed anchor falls on the feet.
+Canvas StandingPicture(int cls) {
+  int x = kHeroStandingAnchors[cls][0], y = kHeroStandingAnchors[cls][1];
+  Canvas out(x + kHeroWidth - kHeroFootX, y + kHeroHeight - kHeroFootY);
+  out.Draw(PaintHero(cls, -1), x - kHeroFootX, y - kHeroFootY);
+  return out;
+}
+
 // The pictures of the hero's files by their names (see docs/data.md for the mapping).
 Bytes HeroFile(const std::string& stem) {
   auto number = [&](size_t from) { return std::stoi(stem.substr(from)); };
@@ -134,7 +142,7 @@ Bytes HeroFile(const std::string& stem) {
     std::string name = kHeroClasses[cls];
     if (stem.rfind(name, 0) == 0 && std::isdigit(static_cast<unsigned char>(stem[name.size()])))
       return Packed(PaintHero(cls, (number(name.size()) - 1) / float(kHeroFrames)));
-    if (stem == kHeroStanding[cls]) return Packed(PaintHero(cls, -1));
+    if (stem == kHeroStanding[cls]) return Packed(StandingPicture(cls));
     std::string shadow = kHeroShadowSets[cls];
     if (stem.rfind(shadow, 0) == 0)
       return Packed(PaintHeroShadow(cls, (number(shadow.size()) - 1) / float(kHeroFrames)));

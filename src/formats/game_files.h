@@ -57,6 +57,9 @@ constexpr int kHeroFrames = 12;               // walking and standing frames of 
 constexpr int kHeroRotationFrames = 17;
 constexpr const char* kHeroClasses[5] = {"FRON", "PROF", "BACK", "SKFR", "SKBA"};
 constexpr const char* kHeroStanding[5] = {"SSFR2", "SSPR2", "SSBA2", "SSSP2", "SSST2"};
+// Where the feet stand in each standing picture of the first outfit (x, y): fixed by the engine,
+// so the pictures are drawn to fit.
+constexpr int kHeroStandingAnchors[5][2] = {{46, 264}, {23, 262}, {50, 266}, {36, 264}, {46, 260}};
 constexpr const char* kHeroShadowSets[5] = {"SH_FR", "SH_PR", "SH_BA", "SHSFR", "SHSBA"};
 constexpr const char* kHeroTurns[3] = {"PROPRO", "OBPLBF", "OBPLFB"};
 constexpr int kHeroTurnFrames = 8;
