@@ -22,6 +22,11 @@ constexpr const char* kMenuMusic = "TR02-22.PMS";
 constexpr const char* kVariableFile = "VARIABLE.ALL";
 constexpr const char* kElementList = "ELEM.LST";
 
+// Scene values that no scene file sets: the brightness of a person away from every light, and
+// the switches for sprites scaled in advance and for shadows, at every scene start.
+constexpr float kSceneBaseBrightness = 1.0f;
+constexpr bool kSceneScalingSwitch = false, kSceneShadowSwitch = false;
+
 // The two global face sets: person key, and the member names of the face, its three eye and
 // five mouth pictures (all packed 8-bit pictures of the global archive).
 struct GlobalFaceSet {
