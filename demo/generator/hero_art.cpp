@@ -41,7 +41,7 @@ void Leg(Canvas& c, Pt hip, Pt foot, float width, bool toesLeft, bool profile) {
 }
 
 void Legs(Canvas& c, const Pose& p) {
-  float hipY = 212 - p.bob;
+  float hipY = (p.coat ? 212 : 188) - p.bob;  // the jacket is shorter than the coat
   if (p.cls == 1) {  // profile, looking left: legs swing forwards and backwards
     for (float s : {p.swing, -p.swing}) {
       float lift = std::max(0.0f, -s) * 5;
@@ -83,6 +83,10 @@ void Body(Canvas& c, const Pose& p) {
                   Flat(p.coat ? kJacket : Hex(0xd8d4c8)));
     c.FillPolygon({{cx - 3 + lx, top + 2}, {cx + 3 + lx, top + 2}, {cx + lx, top + 40}},
                   Flat(Hex(0x7a1e1e)));  // the tie
+    if (!p.coat) {  // the shoulder holster's strap and the holster under the left arm
+      c.Line({cx + half - 8, top + 2}, {cx + half - 4, top + 58}, 4, Hex(0x3a2214));
+      c.FillEllipse(cx + half - 5, top + 64, 5, 9, Flat(Hex(0x4a2a16)));
+    }
     if (p.coat)
       for (int b = 0; b < 3; ++b)
         for (float bx : {-9.0f, 9.0f})

@@ -128,11 +128,27 @@ Canvas LightMask(int number) {
 }
 
 // A standing picture, placed so that the engine's fixed anchor falls on the feet.
-Canvas StandingPicture(int cls) {
-  int x = kHeroStandingAnchors[cls][0], y = kHeroStandingAnchors[cls][1];
+Canvas StandingPicture(int cls, bool coat) {
+  const int(&anchors)[5][2] = coat ? kHeroStandingAnchors : kHeroStandingAnchorsW;
+  int x = anchors[cls][0], y = anchors[cls][1];
   Canvas out(x + kHeroWidth - kHeroFootX, y + kHeroHeight - kHeroFootY);
-  out.Draw(PaintHero(cls, -1), x - kHeroFootX, y - kHeroFootY);
+  out.Draw(PaintHero(cls, -1, coat), x - kHeroFootX, y - kHeroFootY);
   return out;
+}
+
+// The second outfit: the same walks and turns without the coat.
+Bytes SecondOutfitFile(const std::string& stem) {
+  for (int cls = 0; cls < 5; ++cls) {
+    std::string name = kHeroClassesW[cls];
+    if (stem.rfind(name, 0) == 0 && std::isdigit(static_cast<unsigned char>(stem[name.size()]))) {
+      float phase = (std::stoi(stem.substr(name.size())) - 1) / float(kHeroFrames);
+      return Packed(PaintHero(cls, phase, false));
+    }
+    if (stem == kHeroStandingW[cls]) return Packed(StandingPicture(cls, false));
+  }
+  Direction d = kRing[(std::stoi(stem.substr(4)) - 1) % 16 / 2];  // ROTWnn
+  Canvas c = PaintHero(d.cls, -1, false);
+  return Packed(d.mirrored ? c.Mirrored() : c);
 }
 
 // The pictures of the hero's files by their names (see docs/data.md for the mapping).
@@ -142,7 +158,7 @@ Bytes HeroFile(const std::string& stem) {
     std::string name = kHeroClasses[cls];
     if (stem.rfind(name, 0) == 0 && std::isdigit(static_cast<unsigned char>(stem[name.size()])))
       return Packed(PaintHero(cls, (number(name.size()) - 1) / float(kHeroFrames)));
-    if (stem == kHeroStanding[cls]) return Packed(StandingPicture(cls));
+    if (stem == kHeroStanding[cls]) return Packed(StandingPicture(cls, true));
     std::string shadow = kHeroShadowSets[cls];
     if (stem.rfind(shadow, 0) == 0)
       return Packed(PaintHeroShadow(cls, (number(shadow.size()) - 1) / float(kHeroFrames)));
@@ -351,6 +367,11 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<PakItem>> archives;
   for (const GameFile& f : SessionFiles())
     archives[f.archive].push_back({f.name, SessionFile(text, f)});
+  for (const GameFile& f : SecondOutfitFiles()) {
+    std::string stem = f.name.substr(0, f.name.find('.'));
+    archives[f.archive].push_back(
+        {f.name, f.form == FileForm::Anchors ? Anchors(f.count) : SecondOutfitFile(stem)});
+  }
   for (const GameFile& f : MenuFiles())
     archives[f.archive].push_back({f.name, f.form == FileForm::Animation
                                                ? MenuAnimation()

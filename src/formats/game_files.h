@@ -65,6 +65,10 @@ constexpr const char* kHeroStanding[5] = {"SSFR2", "SSPR2", "SSBA2", "SSSP2", "S
 // Where the feet stand in each standing picture of the first outfit (x, y): fixed by the engine,
 // so the pictures are drawn to fit.
 constexpr int kHeroStandingAnchors[5][2] = {{46, 264}, {23, 262}, {50, 266}, {36, 264}, {46, 260}};
+// The second outfit (without the coat): its classes, standing pictures and their anchors.
+constexpr const char* kHeroClassesW[5] = {"FRONW", "PROFW", "BACKW", "SKFRW", "SKBAW"};
+constexpr const char* kHeroStandingW[5] = {"STFRW13", "STPRW13", "STBAW13", "STSFW13", "STSBW13"};
+constexpr int kHeroStandingAnchorsW[5][2] = {{47, 268}, {24, 262}, {46, 264}, {39, 266}, {49, 263}};
 constexpr const char* kHeroShadowSets[5] = {"SH_FR", "SH_PR", "SH_BA", "SHSFR", "SHSBA"};
 constexpr const char* kHeroTurns[3] = {"PROPRO", "OBPLBF", "OBPLFB"};
 constexpr int kHeroTurnFrames = 8;
@@ -161,9 +165,28 @@ inline std::vector<GameFile> MenuFiles() {
   return files;
 }
 
+// The hero's second outfit, loaded when he changes: in the global archive.
+inline std::vector<GameFile> SecondOutfitFiles() {
+  std::vector<GameFile> files;
+  auto add = [&](const std::string& name, FileForm form, int count = 0, int maxBytes = 0) {
+    files.push_back({name, kGlobalPak, form, count, maxBytes});
+  };
+  for (const char* cls : kHeroClassesW) {
+    add(std::string(cls) + ".SFB", FileForm::Anchors, kHeroFrames);
+    for (int n = 1; n <= kHeroFrames; ++n) add(Numbered(cls, n, 1, ".PBM"), FileForm::Packed8);
+  }
+  add("ROTW.SFB", FileForm::Anchors, kHeroRotationFrames);
+  for (int n = 1; n <= kHeroRotationFrames; ++n)
+    add(Numbered("ROTW", n, 2, ".PBM"), FileForm::Packed8);
+  for (const char* name : kHeroStandingW)
+    add(std::string(name) + ".PBM", FileForm::Packed8, 0, kStandingPictureBytes);
+  return files;
+}
+
 // Every name the engine asks for by itself.
 inline std::vector<GameFile> HardCodedFiles() {
   std::vector<GameFile> files = SessionFiles();
+  for (GameFile& f : SecondOutfitFiles()) files.push_back(f);
   for (GameFile& f : MenuFiles()) files.push_back(f);
   files.push_back({kMenuMusic, kMusicFolder, FileForm::Music});
   return files;
