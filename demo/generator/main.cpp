@@ -329,7 +329,10 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
                 {"BIURKO.BM", Plain16(office.desk.picture)},
                 {"LAMPA.BM", Plain16(office.lamp.picture)},
                 {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
-                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)}});
+                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+                {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
+                {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
+                {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)}});
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
 }

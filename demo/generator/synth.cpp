@@ -64,6 +64,35 @@ std::vector<int16_t> Murmur() {
   return out;
 }
 
+std::vector<int16_t> DoorCreak() {
+  std::vector<int16_t> out(kEffectRate * 6 / 5);
+  Noise noise{5};
+  float phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    // The hinge: a rough tone that bends upwards, made of short scrapes.
+    phase += kTau * (180 + 140 * t) / kEffectRate;
+    float scrape = 0.5f + 0.5f * std::sin(kTau * 23 * t);
+    float creak = std::sin(phase) * scrape * (t < 0.9f ? 1 : 0) * std::min(1.0f, t * 8);
+    float latch = t > 1.0f ? noise.Next() * std::exp(-(t - 1.0f) * 60) : 0;
+    out[i] = Clip(creak * 0.35f + latch * 0.8f);
+  }
+  return out;
+}
+
+std::vector<int16_t> TelephoneRing() {
+  std::vector<int16_t> out(kEffectRate * 2);
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    bool ringing = (t < 0.4f) || (t > 0.6f && t < 1.0f);
+    // The clapper strikes the bell twenty times a second.
+    float strike = std::exp(-std::fmod(t, 0.05f) * 40);
+    float bell = std::sin(kTau * 1400 * t) + 0.6f * std::sin(kTau * 2150 * t);
+    out[i] = Clip(ringing ? bell * strike * 0.35f : 0);
+  }
+  return out;
+}
+
 std::vector<int16_t> MusicLoop() {
   const float beat = 60.0f / 72;  // a slow 72 beats per minute
   const int bars = 4, beatsPerBar = 4;

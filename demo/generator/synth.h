@@ -10,6 +10,8 @@ constexpr int kEffectRate = 22050, kMusicRate = 44100;
 std::vector<int16_t> Footstep(int variant);  // a heel on a wooden floor
 std::vector<int16_t> ClockTick();            // the probe effect of the audio options
 std::vector<int16_t> Murmur();               // a low voice, the probe of the talk volume
+std::vector<int16_t> DoorCreak();            // a door opening on old hinges, and its latch
+std::vector<int16_t> TelephoneRing();        // two bursts of a bell
 // A slow jazz loop: walking bass, brushed drums and a muted lead; interleaved left, right, a
 // whole number of bars that loops without a seam.
 std::vector<int16_t> MusicLoop();

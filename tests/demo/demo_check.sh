@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The generated demo passes `rvtool check`; a copy broken in three ways (a missing global
-# picture, a truncated archive, a scene file over a limit) fails it with each problem named.
+# The generated demo passes `rvtool check`; a copy broken in four ways (a missing global
+# picture, a truncated archive, a scene file over a limit, a scene sound that is not there)
+# fails it with each problem named.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -38,12 +39,19 @@ awk '{ print } /^\[swiatlo\]/ { for (i = 0; i < 17; ++i) print 10 * i, 200 }' "$
 "$rvtool" text scramble "$out/many_lights.ccg" "$out/scene/SC034.CCG"
 repack "$broken/ACTION/SC034.PHK" "$out/scene"
 
+# A scene sound without its packed member: the farewell scene asks for rain it does not hold.
+mkdir "$out/farewell"
+"$rvtool" pak extract "$broken/ACTION/SC008B.PHK" "$out/farewell"
+printf 'RAIN\r\n' > "$out/rain.txt"
+"$rvtool" text scramble "$out/rain.txt" "$out/farewell/SC008B.SSD"
+"$rvtool" pak create "$broken/ACTION/SC008B.PHK" "$out/farewell"/* >/dev/null
+
 status=0
 "$rvtool" check "$broken" > "$out/broken.txt" || status=$?
 cat "$out/broken.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the broken copy exited $status, not 1"; exit 1; }
 for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good archive' \
-    'scene SC034.CCG: Too many lights'; do
+    'scene SC034.CCG: Too many lights' 'scene SC008B.CCG: no sound RAIN.SND'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

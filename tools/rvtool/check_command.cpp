@@ -223,6 +223,10 @@ void CheckScenes(const std::string& gamePath, int archive) {
     sceneArchive = archive;
     try {
       LoadScene(entry.name);
+      // The game plays on without a sound it cannot have; the data should not.
+      for (int i = 0; i < scene.soundCount; ++i)
+        if (!scene.sounds[i].sample)
+          Problem("%s: scene %s: no sound %s", gamePath.c_str(), entry.name, scene.sounds[i].name);
     } catch (const SceneStop& stop) {
       Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, Trimmed(stop.what()).c_str());
     }
