@@ -195,10 +195,7 @@ void SplitName(const std::string& stem, std::string& family, int& number) {
   while (end > 0 && std::isdigit(static_cast<unsigned char>(stem[end - 1]))) --end;
   number = end < stem.size() ? std::stoi(stem.substr(end)) : 0;
   family = stem.substr(0, end);
-  while (family.size() > 1 && (family.back() == '_' || family.back() == '0') && family != "M0" &&
-         family != "WSK_")
-    family.pop_back();
-  if (family == "M0") family = "M";
+  if (family.size() > 1 && family.back() == '_') family.pop_back();
 }
 
 Canvas Logo(int variant) {
