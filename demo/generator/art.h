@@ -27,10 +27,13 @@ constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY =
 Canvas PaintHero(int directionClass, float phase, bool coat = true);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
-// A face portrait (128 x 128) and its parts: eyes stage 0..2, mouth stage 0..4.
-Canvas PaintFace(bool coat);
-Canvas PaintEyes(bool coat, int stage);
-Canvas PaintMouth(bool coat, int stage);
+// A face portrait (128 x 128, the background transparent) with its eyes open and its mouth
+// shut at the given places, and the pictures laid over them: eyes stage 0..2 (open to shut),
+// mouth stage 0..4 (shut to wide open), each for its place (x, y) and as wide as the place lies
+// from the face's middle on both sides.
+Canvas PaintFace(bool coat, Pt eyes, Pt mouth);
+Canvas PaintEyes(int x, int y, int stage);
+Canvas PaintMouth(int x, int y, int stage);
 
 // A small picture by its member name's family (cursor frames, selector buttons, the tool strip
 // and others); frame is the number in the name.

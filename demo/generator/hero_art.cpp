@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "formats/game_files.h"
 
 namespace {
 
@@ -191,37 +192,56 @@ Canvas PaintHeroShadow(int cls, float phase) {
   return c;
 }
 
-Canvas PaintFace(bool coat) {
+// The face's skin at a point of the portrait; the parts lie on the same skin, so that they
+// only show what changes. Outside the face they are transparent.
+constexpr float kFaceX = 64, kFaceY = 66, kFaceRx = 31, kFaceRy = 38;
+void FaceSkin(Canvas& c, int x0, int y0) {
+  Paint skin = Shaded(kSkin, kFaceX - kFaceRx, kFaceX + kFaceRx);
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      float u = (x0 + x + 0.5f - kFaceX) / kFaceRx, v = (y0 + y + 0.5f - kFaceY) / kFaceRy;
+      if (u * u + v * v < 1) c.Blend(x, y, skin(x0 + x + 0.5f, y0 + y + 0.5f), 1);
+    }
+}
+
+Canvas PaintFace(bool coat, Pt eyes, Pt mouth) {
   Canvas c(128, 128);
-  c.FillRect(0, 0, 128, 128,
-             [](float, float y) { return Mix(Hex(0x2a3040), Hex(0x101418), y / 128); });
-  c.FillPolygon({{10, 128}, {30, 96}, {98, 96}, {118, 128}},
-                Shaded(coat ? kCoat : kJacket, 10, 118));
-  c.FillPolygon({{54, 96}, {74, 96}, {64, 128}}, Flat(Hex(0xd8d4c8)));
-  c.FillEllipse(64, 66, 30, 38, Shaded(kSkin, 34, 94));
-  c.FillRect(60, 62, 66, 82, Flat(Scale(kSkin, 0.82f)));  // the nose
-  c.FillEllipse(64, 30, 54, 10, Shaded(kHat, 10, 118));
+  c.FillPolygon({{14, 128}, {30, 104}, {98, 104}, {114, 128}},
+                Shaded(coat ? kCoat : kJacket, 14, 114));
+  c.FillPolygon({{54, 104}, {74, 104}, {64, 128}}, Flat(Hex(0xd8d4c8)));
+  c.FillRect(56, 92, 72, 108, Flat(Scale(kSkin, 0.75f)));  // the neck
+  c.FillEllipse(kFaceX, kFaceY, kFaceRx, kFaceRy,
+                Shaded(kSkin, kFaceX - kFaceRx, kFaceX + kFaceRx));
+  c.FillEllipse(33, 66, 4, 8, Flat(Scale(kSkin, 0.85f)));  // the ears
+  c.FillEllipse(95, 66, 4, 8, Flat(Scale(kSkin, 0.7f)));
+  c.Draw(PaintEyes(int(eyes.x), int(eyes.y), 0), int(eyes.x), int(eyes.y));
+  c.FillPolygon({{62, eyes.y + 10}, {66, eyes.y + 10}, {69, mouth.y - 2}, {60, mouth.y - 2}},
+                Flat(Scale(kSkin, 0.82f)));  // the nose
+  c.Draw(PaintMouth(int(mouth.x), int(mouth.y), 0), int(mouth.x), int(mouth.y));
+  c.FillEllipse(64, 30, 56, 9, Shaded(kHat, 8, 120));
   c.FillPolygon({{34, 30}, {38, 4}, {64, 0}, {90, 4}, {94, 30}}, Shaded(kHat, 34, 94));
-  c.FillRect(34, 18, 94, 28, Flat(kBand));
+  c.FillRect(34, 18, 94, 27, Flat(kBand));
+  c.FillPolygon({{58, 2}, {70, 2}, {64, 14}}, Flat(Scale(kHat, 0.6f)));
   return c;
 }
 
-Canvas PaintEyes(bool, int stage) {
-  Canvas c(48, 12);
-  c.FillRect(0, 0, 48, 12, Shaded(kSkin, 0, 48));
+Canvas PaintEyes(int x0, int y0, int stage) {
+  int width = kFaceSize - 2 * x0;
+  Canvas c(width, 14);
+  FaceSkin(c, x0, y0);
   float open = stage == 0 ? 3.5f : (stage == 1 ? 1.6f : 0.5f);
-  for (float x : {12.0f, 36.0f}) {
-    c.FillEllipse(x, 6, 7, open, Flat(Hex(0xf0ece0)));
-    if (stage < 2) c.FillEllipse(x, 6, 2.6f, std::min(open, 2.6f), Flat(Hex(0x2a2018)));
-    c.FillRect(x - 8, 0, x + 8, 2, Flat(kHair));  // the brow
+  for (float x : {width * 0.25f, width * 0.75f}) {
+    c.FillEllipse(x, 8, 7, open, Flat(Hex(0xf0ece0)));
+    if (stage < 2) c.FillEllipse(x, 8, 2.6f, std::min(open, 2.6f), Flat(Hex(0x2a2018)));
+    c.FillRect(x - 8, 1, x + 8, 3, Flat(kHair));  // the brow
   }
   return c;
 }
 
-Canvas PaintMouth(bool, int stage) {
-  Canvas c(32, 14);
-  c.FillRect(0, 0, 32, 14, Shaded(kSkin, 0, 32));
-  float open = stage * 1.2f;
-  c.FillEllipse(16, 7, 11 - stage, 1 + open, Flat(Hex(0x5a1e1a)));
+Canvas PaintMouth(int x0, int y0, int stage) {
+  int width = kFaceSize - 2 * x0;
+  Canvas c(width, 16);
+  FaceSkin(c, x0, y0);
+  c.FillEllipse(width / 2.0f, 7, 11 - stage, 1 + stage * 1.3f, Flat(Hex(0x5a1e1a)));
   return c;
 }

@@ -182,11 +182,12 @@ Bytes HeroFile(const std::string& stem) {
 
 // Face pictures: prefix + "F", "E1".."E3", "M1".."M5".
 Bytes FaceFile(const GlobalFaceSet& face, const std::string& stem) {
-  bool coat = std::string(face.prefix) == "ROOK";
+  bool coat = &face == &kGlobalFaces[0];
   std::string part = stem.substr(std::string(face.prefix).size());
-  if (part == "F") return Packed(PaintFace(coat));
-  if (part[0] == 'E') return Packed(PaintEyes(coat, part[1] - '1'));
-  return Packed(PaintMouth(coat, part[1] - '1'));
+  Pt eyes{float(face.eyesX), float(face.eyesY)}, mouth{float(face.mouthX), float(face.mouthY)};
+  if (part == "F") return Packed(PaintFace(coat, eyes, mouth));
+  if (part[0] == 'E') return Packed(PaintEyes(face.eyesX, face.eyesY, part[1] - '1'));
+  return Packed(PaintMouth(face.mouthX, face.mouthY, part[1] - '1'));
 }
 
 // An icon's family and number: "CD06" is CD 6, "STRZA_1" is STRZA 1, "WSK_PLUS" has no number.

@@ -27,13 +27,17 @@ constexpr const char* kElementList = "ELEM.LST";
 constexpr float kSceneBaseBrightness = 1.0f;
 constexpr bool kSceneScalingSwitch = false, kSceneShadowSwitch = false;
 
-// The two global face sets: person key, and the member names of the face, its three eye and
-// five mouth pictures (all packed 8-bit pictures of the global archive).
+// The two global face sets: person key, the member names of the face, its three eye and five
+// mouth pictures (all packed 8-bit pictures of the global archive), and where the eyes and the
+// mouth lie in the 128 by 128 face. The pictures of the eyes and the mouth are centred on it.
 struct GlobalFaceSet {
   const char* person;
   const char* prefix;  // members: prefix + "F.PBM", "E1.PBM" .. "E3.PBM", "M1.PBM" .. "M5.PBM"
+  int eyesX, eyesY, mouthX, mouthY;
 };
-constexpr GlobalFaceSet kGlobalFaces[2] = {{"ROOK", "ROOK"}, {"ROOKWOJ", "RWOJ"}};
+constexpr GlobalFaceSet kGlobalFaces[2] = {{"ROOK", "ROOK", 34, 48, 35, 72},
+                                           {"ROOKWOJ", "RWOJ", 37, 45, 35, 71}};
+constexpr int kFaceSize = 128;
 
 // The form a file is read in.
 enum class FileForm {
