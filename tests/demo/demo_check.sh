@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The generated demo passes `rvtool check`; a copy broken in four ways (a missing global
-# picture, a truncated archive, a scene file over a limit, a scene sound that is not there)
-# fails it with each problem named.
+# The generated demo passes `rvtool check`; a copy broken in five ways (a missing global
+# picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
+# a scene sound that is not there) fails it with each problem named.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -27,6 +27,12 @@ mkdir "$out/resource"
 rm "$out/resource/WSK.BM"
 repack "$broken/RESOURCE/RESOURCE.PAK" "$out/resource"
 
+# A variable the engine reads that the variable file leaves out.
+mkdir "$out/global"
+"$rvtool" pak extract "$broken/GLOBAL.PAK" "$out/global"
+sed -i '/^MARZECZY/d' "$out/global/VARIABLE.ALL"
+repack "$broken/GLOBAL.PAK" "$out/global"
+
 # A truncated archive.
 truncate -s 100000 "$broken/MENU.PAK"
 
@@ -51,7 +57,8 @@ status=0
 cat "$out/broken.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the broken copy exited $status, not 1"; exit 1; }
 for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good archive' \
-    'scene SC034.CCG: Too many lights' 'scene SC008B.CCG: no sound RAIN.SND'; do
+    'scene SC034.CCG: Too many lights' 'scene SC008B.CCG: no sound RAIN.SND' \
+    'VARIABLE.ALL does not define MARZECZY'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
 #include "script/tokenizer.h"
+#include "script/variables.h"
 #include "world/scene.h"
 
 namespace {
@@ -42,7 +42,7 @@ const char kHelp[] =
 const char* const kEngineVariables[] = {
     "RAND", "MOUSEX", "MOUSEY",  "ROOKX",    "ROOKY",      "MENU",      "SHOOT",    "SLAP", "LAST",
     "GUN",  "LANVER", "ISSOUND", "LIGHTVER", "ROOKISMENU", "ROOKISWOJ", "MARZECZY", "OCHR"};
-constexpr int kMostVariables = 499;
+constexpr int kMostVariables = kSpareVariable;
 
 int problems = 0;
 
@@ -143,20 +143,21 @@ int CheckArchive(const std::string& gamePath, int& members) {
 
 void CheckVariables(int archive) {
   if (LoadText(archive, kVariableFile, false) != TextLoad::Loaded) return;
-  std::set<std::string> names;
-  char name[30], value[30];
-  int count = 0;
+  // The game stops on a file too long for its table, so the names are counted first.
+  char word[kVariableNameSize];
+  int words = 0;
   while (TextPos < TextLen) {
-    ReadWord(TextBuffer, name);
-    ReadWord(TextBuffer, value);
-    names.insert(name);
-    ++count;
+    ReadWord(TextBuffer, word);
+    ++words;
   }
-  if (count > kMostVariables)
-    Problem("%s: %s defines %d variables, more than %d", kGlobalPak, kVariableFile, count,
+  if (words / 2 > kMostVariables) {
+    Problem("%s: %s defines %d variables, more than %d", kGlobalPak, kVariableFile, words / 2,
             kMostVariables);
+    return;
+  }
+  LoadVariables(archive);
   for (const char* variable : kEngineVariables)
-    if (!names.count(variable))
+    if (FindVariable(variable) < 0)
       Problem("%s: %s does not define %s", kGlobalPak, kVariableFile, variable);
 }
 
