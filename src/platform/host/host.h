@@ -210,6 +210,11 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Text and caption in the dialog code page; returns the button's id.
   virtual int MessageBox(const char* text, const char* caption, BoxButtons buttons) = 0;
+  // The crash report, shown from inside the crash handler: a box with OK unless the backend
+  // has a better place for it.
+  virtual void ShowCrashReport(const char* text, const char* caption) {
+    MessageBox(text, caption, BoxButtons::Ok);
+  }
 };
 
 // ---------------------------------------------------------------------------------------------

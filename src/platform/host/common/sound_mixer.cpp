@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/common/crash_signals.h"
+
 namespace host {
 
 int32_t GainQ15(int32_t centibels) {
@@ -240,6 +242,11 @@ void SoundMixer::MixOne(Buffer& b, uint32_t frames) {
 }
 
 void SoundMixer::Mix(int16_t* out, uint32_t frames) {
+  // After a crash the device plays silence, without touching what may have broken.
+  if (SoundHalted()) {
+    std::fill_n(out, static_cast<size_t>(frames) * 2, int16_t{0});
+    return;
+  }
   std::lock_guard<std::mutex> hold(mutex_);
   sum_.assign(static_cast<size_t>(frames) * 2, 0);
   for (Buffer& b : buffers_)

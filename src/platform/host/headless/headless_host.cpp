@@ -421,6 +421,11 @@ int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons 
   return answer;
 }
 
+void Backend::ShowCrashReport(const char* text, const char* caption) {
+  std::fprintf(stderr, "[%s] %s\n", caption, text);
+  std::fflush(stderr);
+}
+
 void Backend::WriteStdout(const std::string& text) {
   stdout_ += text;
   std::fwrite(text.data(), 1, text.size(), stdout);

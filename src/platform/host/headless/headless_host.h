@@ -151,6 +151,8 @@ class Backend final : public host::Clock,
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  // No screen here: the crash report goes to standard error.
+  void ShowCrashReport(const char* text, const char* caption) override;
   // --- host::Process ---
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;

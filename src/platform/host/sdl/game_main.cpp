@@ -6,6 +6,9 @@
 #include "platform/host/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
+  // A crashed game starts a copy of itself to show its report's box.
+  if (argc == 4 && std::strcmp(argv[1], sdlhost::kCrashBoxOption) == 0)
+    return sdlhost::SdlHost::RunCrashBox(argv[2], argv[3]);
   // The game reads no command line, except the window scale of this port.
   int scale = 0;
   for (int i = 1; i + 1 < argc; ++i)

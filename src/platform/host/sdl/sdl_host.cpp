@@ -1,8 +1,11 @@
 // The real backend: SDL2 window, renderer, events, keyboard, audio device and message boxes.
 #include "platform/host/sdl/sdl_host.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -448,6 +451,38 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
     pressed = buttons == host::BoxButtons::Ok ? host::kIdOk : host::kIdCancel;
   return pressed;
+}
+
+// Called from the crash handler: nothing here allocates or takes a lock.
+void SdlHost::ShowCrashReport(const char* text, const char* caption) {
+  char program[] = "RookVantell";
+  char option[32];
+  SDL_strlcpy(option, kCrashBoxOption, sizeof option);
+  char* argv[] = {program, option, const_cast<char*>(caption), const_cast<char*>(text), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);  // the handler's blocked signal is not inherited
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, "/proc/self/exe", nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (failed) {  // no box: standard error is all there is
+    ssize_t written = write(STDERR_FILENO, text, SDL_strlen(text));
+    (void)written;
+    return;
+  }
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int SdlHost::RunCrashBox(const char* caption, const char* text) {
+  std::string utfText = host::ToUtf8(host::CodePage::Windows1250, text);
+  std::string utfCaption = host::ToUtf8(host::CodePage::Windows1250, caption);
+  int failed = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utfCaption.c_str(), utfText.c_str(),
+                                        nullptr);
+  return failed ? 1 : 0;
 }
 
 void SdlHost::WriteStdout(const std::string& text) {

@@ -13,6 +13,9 @@
 
 namespace sdlhost {
 
+// The program started with this option, a caption and a text only shows the crash report's box.
+constexpr const char* kCrashBoxOption = "--crash-box";
+
 // The audio device: 44100 Hz stereo 16-bit, its callback running the shared mixer.
 class SdlAudio final : public host::SoundMixer {
  public:
@@ -67,6 +70,11 @@ class SdlHost final : public host::Clock,
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  // The crashed process may hold the window system's locks: a fresh copy of the program shows
+  // the box, and this one waits until it is closed.
+  void ShowCrashReport(const char* text, const char* caption) override;
+  // That copy's work; returns its exit code.
+  static int RunCrashBox(const char* caption, const char* text);
   // --- host::Process ---
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/common/crash_signals.h"
+
 namespace sdlhost {
 
 namespace {
@@ -39,6 +41,7 @@ TimerThread& Timer() {
 
 // Fires every due slot in deadline order; callbacks run without the lock held.
 void TimerLoop() {
+  host::UseCrashStack();
   TimerThread& t = Timer();
   std::unique_lock lock(t.mutex);
   for (;;) {
@@ -94,6 +97,7 @@ int ThreadTimers::StartWorker(host::WorkerStepFn step, uintptr_t user) {
   if (!step) return 0;
   try {
     std::thread([step, user] {
+      host::UseCrashStack();
       for (int sleep; (sleep = step(user)) != host::kWorkerExit;)
         std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
     }).detach();
