@@ -4,6 +4,7 @@
 #include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "frame/configuration.h"
+#include "frame/diagnostics.h"
 #include "frontend/main_menu.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 
 AppFrameState appFrame;
+host::Window* AppWin = nullptr;
 uint16_t soundAvailable = 0;
 uint32_t introMovieAvailable = 0;
 uint32_t menuResult = 0;
@@ -60,7 +62,9 @@ int WinMain() {
   ReadConfiguration();
   std::strcpy(dataRoot, ".\\");
   std::strcpy(config.mediaRoot, ".\\");
-  Win().Create("Rook Vantell");
+  AppWin = &Win();
+  AppWin->Create("Rook Vantell");
+  InstallCrashFilter();
   StartFrameClock(PumpMessages);
   InitInput(PumpMessages);
   CreateKeyboard();
@@ -72,6 +76,7 @@ int WinMain() {
   SetupDisplay(inWindow ? kDisplayWindowed : kDisplayFullScreen, 640, 480, 16, kBufferWidth,
                kBufferHeight, 0);
   introMovieAvailable = host::FileReadable(std::string(dataRoot) + "MOVIES\\INTRO.AVX") ? 1 : 0;
+  RunCrashTest();  // a test hook: faults here only when the environment asks for it
   do {
     menuResult = static_cast<uint32_t>(MainMenu(soundAvailable, PumpMessages));
     AfterPresentHook = CursorPainter;

@@ -17,6 +17,8 @@ struct AppFrameState {
 };
 
 extern AppFrameState appFrame;
+// The main window; the symboliser takes the program's load displacement from its address.
+extern host::Window* AppWin;
 extern uint16_t soundAvailable;
 extern uint32_t introMovieAvailable;
 extern uint32_t menuResult;

@@ -122,6 +122,12 @@ void PauseFrameClock(int mode) {
   if (mode == 1 || mode == 2) frameClock.paused = 0;
 }
 
+void HaltTimers() {
+  frameClock.paused = 1;
+  for (TimerSlot& slot : frameClock.slots)
+    if (slot.kind == kWorkerThread) slot.id = kFreeSlot;
+}
+
 void WaitMs(uint32_t ms) {
   uint32_t n = ms / 5;
   if (n == 0 || !frameClock.running) return;

@@ -40,6 +40,9 @@ int StopAllTimers();
 int StartTimer(int slot, uint32_t periodMs, void (*callback)(), uint8_t kind);
 int StopTimer(int slot);
 void PauseFrameClock(int mode);
+// Stops every callback and ends the worker threads at their next pass: flags only, no waiting,
+// safe from the crash handler.
+void HaltTimers();
 uint64_t ReadTimeStamp();
 uint64_t ReadReferenceTime();
 void WaitMs(uint32_t ms);

@@ -74,6 +74,10 @@ void SetInputActive(int mode) {
   }
 }
 
+void HaltInput() {
+  input.deviceChange = 1;
+}
+
 int IsKeyDown(int code) {
   if (!input.ready) return 0;
   auto held = [](uint8_t a, uint8_t b) { return input.keyState[a] | input.keyState[b]; };

@@ -36,6 +36,8 @@ int InitInput(int (*idleCallback)());
 int CreateKeyboard();
 int ReleaseInput();
 void SetInputActive(int mode);
+// Keeps the poll out for good: a flag only, safe from the crash handler.
+void HaltInput();
 int IsKeyDown(int code);
 int KeyPressed(int code);
 uint8_t LastChar();

@@ -338,6 +338,14 @@ int32_t LoadFile(const char* name, void* dest, uint32_t max) {
   return static_cast<int32_t>(length);
 }
 
+void CloseAllFilesAtCrash() {
+  for (PlainFile& f : openFiles) {
+    if (f.inUse) host::StreamAbandon(f.stream);
+    f.stream = nullptr;
+    f.inUse = 0;
+  }
+}
+
 void CloseAllFiles() {
   // Only at the program's end; the slots are cleared too, so that no freed stream stays behind.
   for (PlainFile& f : openFiles) {

@@ -57,3 +57,5 @@ int FileExists(const char* name);
 // Reads at most max bytes (0: the whole file) into dest; returns the file's length.
 int32_t LoadFile(const char* name, void* dest, uint32_t max);
 void CloseAllFiles();
+// The crash filter's close: descriptors only, unflushed, nothing freed; safe in a signal handler.
+void CloseAllFilesAtCrash();

@@ -112,6 +112,15 @@ void CloseAllPaks() {
   for (PakMember& m : pakMembers) m = PakMember();
 }
 
+void CloseAllPaksAtCrash() {
+  for (PakArchive& a : pakArchives) {
+    if (!InUse(a)) continue;
+    host::DescClose(a.descriptor);
+    a.descriptor = -1;
+    a.header[0] = 0;
+  }
+}
+
 int OpenPakFile(int archive, const char* name) {
   if (!ArchiveOpen(archive)) return BadHandle("OpenPakFile");
   PakArchive& a = pakArchives[archive];

@@ -32,6 +32,8 @@ extern PakMember pakMembers[kPakMembers];
 int OpenPak(const char* name, IoErrorHandler handler = nullptr);
 int ClosePak(int archive);
 void CloseAllPaks();
+// The crash filter's close: descriptors only, nothing freed; safe in a signal handler.
+void CloseAllPaksAtCrash();
 int OpenPakFile(int archive, const char* name);
 int ClosePakFile(int member);
 // dest: none keeps the cursor. A read is cut at the member's end; the next one gives -7.

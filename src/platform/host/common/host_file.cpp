@@ -55,6 +55,10 @@ bool StreamClose(Stream* s) {
   return true;
 }
 
+void StreamAbandon(Stream* s) {
+  close(fileno(File(s)));
+}
+
 size_t StreamRead(Stream* s, void* dest, size_t count) {
   if (Faulty(FileFault::Read)) return std::fread(dest, 1, count / 2, File(s));
   return std::fread(dest, 1, count, File(s));

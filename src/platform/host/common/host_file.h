@@ -18,6 +18,9 @@ Stream* StreamOpen(const std::string& path, const char* mode);  // null on failu
 // Flushes and closes. A failed flush keeps the stream open (so a retry can flush again) and
 // returns false; after a good flush the stream is gone and the answer is true.
 bool StreamClose(Stream* s);
+// Closes the stream's descriptor and nothing else: no flush, no freeing, no lock. For the crash
+// handler, which may have interrupted the C library anywhere.
+void StreamAbandon(Stream* s);
 size_t StreamRead(Stream* s, void* dest, size_t count);
 bool StreamWrite(Stream* s, const void* data, size_t count);
 bool StreamSeek(Stream* s, int64_t offset, int origin);
