@@ -11,6 +11,7 @@ cmake --build build -j"${RV_JOBS:-2}" --target RookVantell launcher demo_game
 # The demo's game directory, written by the build: the archives, ACTION, MUSIC, DATA, SAVEGAME.
 game="$PWD/build/game"
 cp build/RookVantell build/launcher "$game/"
+cp build/vmap.map "$game/"  # the symbol map that crash reports are named from
 install -m 755 src/launcher/setup.sh "$game/Setup"
 # The build writes a registry file for build/game as an installer would, so that playing leaves
 # the player's own settings alone; RV_REGISTRY_FILE set by the caller plays with that one.
