@@ -23,14 +23,14 @@ namespace host {
 
 namespace {
 
-constexpr size_t kCrashStackBytes = 256 * 1024;  // the whole report runs on it
-constexpr uint64_t kStackReach = 64 * 1024;      // a fault this close to the stack's end
-constexpr unsigned kCrashAlarmSeconds = 10;      // a report that hangs still ends the process
+constexpr uint64_t kStackReach = 64 * 1024;  // a fault this close to the stack's end
 
 std::atomic<bool> soundHalted{false};
 
 #ifndef RV_NO_CRASH_HANDLER
 
+constexpr size_t kCrashStackBytes = 256 * 1024;  // the whole report runs on it
+constexpr unsigned kCrashAlarmSeconds = 10;      // a report that hangs still ends the process
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
 
 CrashFilterFn crashFilter = nullptr;
