@@ -1,13 +1,12 @@
 // Writes the seed corpus of the scene fuzz target: a scene that loads whole, one without its
 // companions, and a few that stop, in the target's "\n@@"-separated layout.
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "draw/picture.h"
 #include "formats/packed_sound_writer.h"
 #include "formats/picture_format.h"
+#include "seed_corpus.h"
 
 namespace {
 
@@ -28,14 +27,9 @@ std::string Pictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-    return 1;
-  }
-  std::string dir = argv[1];
-  auto save = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-  };
+  fuzz::SeedCorpus corpus;
+  if (!corpus.Open(argc, argv)) return 1;
+  auto save = [&corpus](const std::string& name, const auto& bytes) { corpus.Save(name, bytes); };
   std::string description =
       "[grafiki] X.BM+ 30 FLXA 16 0 0 1.0 0 1 2 3 4 5 6 7 8\n"
       "X.PBM 8 10 20 0.5 0 0 0 0 10 10 10 10 0\n"

@@ -1,23 +1,15 @@
 // Writes the seed corpora of the sound fuzz targets: short sounds of every method, looped and not.
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "formats/packed_sound_writer.h"
+#include "seed_corpus.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sound_seeds DIR\n");
-    return 1;
-  }
-  std::string dir = argv[1];
-  auto save = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  };
+  fuzz::SeedCorpus corpus;
+  if (!corpus.Open(argc, argv)) return 1;
+  auto save = [&corpus](const std::string& name, const auto& bytes) { corpus.Save(name, bytes); };
   std::vector<int16_t> mono(640), stereo(1280);
   for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<int16_t>(9000 * std::sin(i * 0.1));
   for (size_t i = 0; i < stereo.size(); ++i)
