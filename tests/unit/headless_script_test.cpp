@@ -34,8 +34,8 @@ TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
 }
 
 TEST(ScenarioScript, NamesEveryLineItCannotRead) {
-  const char* bad[] = {"at 5 key F5",         "at 5s key NOSUCHKEY", "at 5s dance",
-                       "set depth deep",      "expect colour blue",  "at 5s window explode",
+  const char* bad[] = {"at 5 key F5",          "at 5s key NOSUCHKEY", "at 5s dance",
+                       "set depth deep",       "expect colour blue",  "at 5s window explode",
                        "at 5s click sideways", "answer maybe",        "at 5s mouse 3"};
   for (const char* line : bad) {
     Scenario s = ParseScenario(std::string("set seed 1\n") + line + "\n");
@@ -58,6 +58,25 @@ TEST_F(ScenarioInputTest, TypedTextArrivesCharacterByCharacter) {
   for (int i = 0; i < 5; ++i) typed += static_cast<char>(WaitForChar());
   EXPECT_EQ(typed, std::string("Hi 7\x19"));
   ReleaseInput();
+}
+
+TEST_F(ScenarioInputTest, FileChoosersTakeTheirAnswersInOrder) {
+  Scenario s = ParseScenario(
+      "chooser \"SAVEGAME/first\"\nat 10ms chooser cancel\n"
+      "at 20ms chooser \"SAVEGAME/third\"\n");
+  ASSERT_TRUE(s.errors.empty()) << s.errors[0];
+  headless::ScheduleScenario(s, b(), "/tmp");
+  b().AdvanceTo(30 * headless::kMs);
+  std::string path;
+  host::Dialogs& d = *host::Get().dialogs;
+  EXPECT_TRUE(d.ChooseFile(true, "Save", "SAVEGAME", ".SAV", path));
+  EXPECT_EQ(path, "SAVEGAME/first");
+  EXPECT_FALSE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path));
+  EXPECT_TRUE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path));
+  EXPECT_EQ(path, "SAVEGAME/third");
+  EXPECT_FALSE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path)) << "unanswered: cancel";
+  ASSERT_EQ(b().DialogTranscript().size(), 4u);
+  EXPECT_EQ(b().DialogTranscript()[0], "[chooser save] Save in SAVEGAME .SAV -> SAVEGAME/first");
 }
 
 TEST_F(ScenarioInputTest, ClicksReachTheButtonWordsForMoreThanAFrame) {

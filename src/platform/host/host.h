@@ -215,6 +215,14 @@ class Dialogs {
   virtual void ShowCrashReport(const char* text, const char* caption) {
     MessageBox(text, caption, BoxButtons::Ok);
   }
+  // The savegame chooser: a file to open, or to save, in the game folder `folder` with the
+  // extension `ext`. True with the chosen game path in `out`; false when the player cancels.
+  // Until the system's chooser is wired in with the savegames, a backend answers cancel.
+  virtual bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
+                          std::string& out) {
+    (void)save, (void)title, (void)folder, (void)ext, (void)out;
+    return false;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------

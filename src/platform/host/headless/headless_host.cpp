@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "platform/host/common/mouse.h"
-#include "platform/host/common/process_lock.h"
 #include "platform/host/common/png_writer.h"
+#include "platform/host/common/process_lock.h"
 
 namespace headless {
 
@@ -20,10 +20,16 @@ std::atomic<uint64_t> hostEntries{0};
 constexpr uint64_t kIdleStep = 1 * kMs;
 }  // namespace
 
-Backend& TheBackend() { return backend; }
-uint64_t HostEntries() { return hostEntries.load(std::memory_order_relaxed); }
+Backend& TheBackend() {
+  return backend;
+}
+uint64_t HostEntries() {
+  return hostEntries.load(std::memory_order_relaxed);
+}
 
-void Backend::Tick() { hostEntries.fetch_add(1, std::memory_order_relaxed); }
+void Backend::Tick() {
+  hostEntries.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Backend::Reset(const Environment& env) {
   env_ = env;
@@ -42,6 +48,7 @@ void Backend::Reset(const Environment& env) {
   keys_.GetData(drain, n, false);
   keys_.Unacquire();
   answers_.clear();
+  chooserAnswers_.clear();
   transcript_.clear();
   presents_.clear();
   screen_.assign(host::kViewWidth * host::kViewHeight * 3, 0);
@@ -136,8 +143,9 @@ void Backend::AdvanceTo(uint64_t t) {
     if (!e || e->time > t) break;
     if (e->time > now_) now_ = e->time;
     RunEvent(*e);
-    events_.erase(std::remove_if(events_.begin(), events_.end(), [](const Event& x) { return x.dead; }),
-                  events_.end());
+    events_.erase(
+        std::remove_if(events_.begin(), events_.end(), [](const Event& x) { return x.dead; }),
+        events_.end());
   }
   if (t > now_) now_ = t;
   advancing_ = false;
@@ -196,8 +204,13 @@ host::WallTime Backend::LocalTime() {
   time_t base = timegm(&tm) + static_cast<time_t>(now_ / 1000000000ull);
   std::tm out{};
   gmtime_r(&base, &out);
-  return host::WallTime{out.tm_year + 1900, out.tm_mon + 1,   out.tm_mday, out.tm_hour,
-                        out.tm_min,         out.tm_sec, static_cast<int>(now_ / kMs % 1000)};
+  return host::WallTime{out.tm_year + 1900,
+                        out.tm_mon + 1,
+                        out.tm_mday,
+                        out.tm_hour,
+                        out.tm_min,
+                        out.tm_sec,
+                        static_cast<int>(now_ / kMs % 1000)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +251,9 @@ int Backend::StartWorker(host::WorkerStepFn step, uintptr_t user) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-bool Backend::Create(const char*) { return true; }
+bool Backend::Create(const char*) {
+  return true;
+}
 
 void Backend::Show() {
   if (shown_) return;
@@ -313,10 +328,15 @@ int Backend::EnumerateModes(int device, host::ModeDesc* out, int max) {
 
 int64_t Backend::ProbeWhite() {
   switch (env_.desktop.depth) {
-    case 8: return 0xFF;
-    case 15: return 0x7FFF;
-    case 16: return 0xFFFF;
-    case 24: case 32: return 0xFFFFFF;
+    case 8:
+      return 0xFF;
+    case 15:
+      return 0x7FFF;
+    case 16:
+      return 0xFFFF;
+    case 24:
+    case 32:
+      return 0xFFFFFF;
   }
   return -1;
 }
@@ -410,7 +430,7 @@ int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons 
     answer = answers_.front();
     answers_.pop_front();
   } else {
-    answer = buttons == host::BoxButtons::Ok ? host::kIdOk
+    answer = buttons == host::BoxButtons::Ok      ? host::kIdOk
              : buttons == host::BoxButtons::YesNo ? host::kIdNo
                                                   : host::kIdCancel;
   }
@@ -424,6 +444,22 @@ int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons 
 void Backend::ShowCrashReport(const char* text, const char* caption) {
   std::fprintf(stderr, "[%s] %s\n", caption, text);
   std::fflush(stderr);
+}
+
+bool Backend::ChooseFile(bool save, const char* title, const char* folder, const char* ext,
+                         std::string& out) {
+  Tick();
+  std::string answer = "cancel";
+  if (!chooserAnswers_.empty()) {
+    answer = chooserAnswers_.front();
+    chooserAnswers_.pop_front();
+  }
+  transcript_.push_back(std::string("[chooser ") + (save ? "save" : "open") + "] " +
+                        (title ? title : "") + " in " + (folder ? folder : "") + " " +
+                        (ext ? ext : "") + " -> " + answer);
+  if (answer == "cancel") return false;
+  out = answer;
+  return true;
 }
 
 void Backend::WriteStdout(const std::string& text) {

@@ -82,6 +82,8 @@ class Backend final : public host::Clock,
   void KeyDown(int usage, uint32_t mods = 0, const char* text = nullptr);
   void KeyUp(int usage);
   void QueueAnswer(int id) { answers_.push_back(id); }
+  // The next file chooser answers this game path, or cancels for "cancel".
+  void QueueChooserAnswer(const std::string& path) { chooserAnswers_.push_back(path); }
   void SetCursorInClient(bool in) { cursorInClient_ = in; }
   void InjectInputLost() { keys_.InjectInputLost(); }
   // The next presents answer these results instead of Ok; the next set-ups fail.
@@ -153,6 +155,8 @@ class Backend final : public host::Clock,
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
   // No screen here: the crash report goes to standard error.
   void ShowCrashReport(const char* text, const char* caption) override;
+  bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
+                  std::string& out) override;
   // --- host::Process ---
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
@@ -186,6 +190,7 @@ class Backend final : public host::Clock,
   std::deque<host::WinMsg> messages_;
   host::KeyboardBuffer keys_;
   std::deque<int> answers_;
+  std::deque<std::string> chooserAnswers_;
   std::vector<std::string> transcript_;
   std::vector<PresentRecord> presents_;
   std::vector<uint8_t> screen_;  // the last presented picture, RGB888

@@ -78,10 +78,14 @@ bool ParseTime(const std::string& s, uint64_t& t, bool& atPresent) {
   if (end == s.c_str() || v < 0) return false;
   std::string unit = end;
   atPresent = unit == "f";
-  if (unit == "ms") t = static_cast<uint64_t>(v * 1e6 + 0.5);
-  else if (unit == "s") t = static_cast<uint64_t>(v * 1e9 + 0.5);
-  else if (unit == "f") t = static_cast<uint64_t>(v);
-  else return false;
+  if (unit == "ms")
+    t = static_cast<uint64_t>(v * 1e6 + 0.5);
+  else if (unit == "s")
+    t = static_cast<uint64_t>(v * 1e9 + 0.5);
+  else if (unit == "f")
+    t = static_cast<uint64_t>(v);
+  else
+    return false;
   return true;
 }
 
@@ -102,8 +106,9 @@ int ButtonIndex(const std::string& w) {
 }
 
 bool KnownAction(const std::vector<std::string>& w) {
-  static const char* kActions[] = {"mouse", "press", "release", "click", "key", "keydown",
-                                   "keyup", "text", "window", "answer", "capture", "inputlost"};
+  static const char* kActions[] = {"mouse",   "press",   "release",  "click",  "key",
+                                   "keydown", "keyup",   "text",     "window", "answer",
+                                   "chooser", "capture", "inputlost"};
   for (const char* a : kActions)
     if (w[0] == a) return true;
   return false;
@@ -131,10 +136,14 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
                        &t.minute, &t.second) >= 5;
   }
   if (key == "audio") {
-    if (w[2] == "wav") s.env.audioSink = AudioSink::Wav;
-    else if (w[2] == "hash") s.env.audioSink = AudioSink::Hash;
-    else if (w[2] == "none") s.env.audioSink = AudioSink::None;
-    else return false;
+    if (w[2] == "wav")
+      s.env.audioSink = AudioSink::Wav;
+    else if (w[2] == "hash")
+      s.env.audioSink = AudioSink::Hash;
+    else if (w[2] == "none")
+      s.env.audioSink = AudioSink::None;
+    else
+      return false;
     return true;
   }
   if (key == "timeout") {
@@ -145,22 +154,32 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     return true;
   }
   if (!ParseInt(w[2], v)) return false;
-  if (key == "depth") s.env.desktop.depth = static_cast<int>(v);
-  else if (key == "windowed") s.windowed = v != 0;
-  else if (key == "seed") s.env.seed = static_cast<uint32_t>(v);
-  else if (key == "sound") s.env.soundAvailable = v != 0;
-  else if (key == "keyboard") s.env.keyboardAvailable = v != 0;
-  else return false;
+  if (key == "depth")
+    s.env.desktop.depth = static_cast<int>(v);
+  else if (key == "windowed")
+    s.windowed = v != 0;
+  else if (key == "seed")
+    s.env.seed = static_cast<uint32_t>(v);
+  else if (key == "sound")
+    s.env.soundAvailable = v != 0;
+  else if (key == "keyboard")
+    s.env.keyboardAvailable = v != 0;
+  else
+    return false;
   return true;
 }
 
 bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
   if (w.size() != 3) return false;
   long v = 0;
-  if (w[1] == "exit" && ParseInt(w[2], v)) s.expect.exitCode = static_cast<int>(v);
-  else if (w[1] == "stdout") s.expect.stdoutContains.push_back(w[2]);
-  else if (w[1] == "dialog") s.expect.dialogContains.push_back(w[2]);
-  else return false;
+  if (w[1] == "exit" && ParseInt(w[2], v))
+    s.expect.exitCode = static_cast<int>(v);
+  else if (w[1] == "stdout")
+    s.expect.stdoutContains.push_back(w[2]);
+  else if (w[1] == "dialog")
+    s.expect.dialogContains.push_back(w[2]);
+  else
+    return false;
   return true;
 }
 
@@ -171,10 +190,16 @@ struct KeyContext {
 
 uint32_t ModifierOf(int usage) {
   switch (usage) {
-    case 225: case 229: return host::kModShift;
-    case 224: case 228: return host::kModCtrl;
-    case 226: return host::kModLAlt;
-    case 230: return host::kModRAlt;
+    case 225:
+    case 229:
+      return host::kModShift;
+    case 224:
+    case 228:
+      return host::kModCtrl;
+    case 226:
+      return host::kModLAlt;
+    case 230:
+      return host::kModRAlt;
   }
   return 0;
 }
@@ -217,26 +242,35 @@ int UsageForChar(char c) {
 
 void WindowEvent(Backend& b, const std::string& what) {
   using host::Msg;
-  if (what == "close") b.PostMessage({Msg::Destroy, 0, 0, 0});
-  else if (what == "deactivate") b.PostMessage({Msg::Activate, host::kWaInactive, 0, 0});
-  else if (what == "activate") b.PostMessage({Msg::Activate, host::kWaActive, 0, 0});
+  if (what == "close")
+    b.PostMessage({Msg::Destroy, 0, 0, 0});
+  else if (what == "deactivate")
+    b.PostMessage({Msg::Activate, host::kWaInactive, 0, 0});
+  else if (what == "activate")
+    b.PostMessage({Msg::Activate, host::kWaActive, 0, 0});
   else if (what == "minimise") {
     b.PostMessage({Msg::Activate, host::kWaInactive, 0, 0});
     b.PostMessage({Msg::Size, host::kSizeMinimized, 0, 0});
   } else if (what == "restore") {
     b.PostMessage({Msg::Size, host::kSizeRestored, 0, 0});
     b.PostMessage({Msg::Activate, host::kWaActive, 0, 0});
-  } else if (what == "displaychange") b.PostMessage({Msg::DisplayChange, 0, 0, 0});
-  else if (what == "enter") b.SetCursorInClient(true);
-  else if (what == "leave") b.SetCursorInClient(false);
-  else if (what == "menuloop") b.PostMessage({Msg::EnterMenuLoop, 0, 0, 0});
-  else if (what == "endmenuloop") b.PostMessage({Msg::ExitMenuLoop, 0, 0, 0});
+  } else if (what == "displaychange")
+    b.PostMessage({Msg::DisplayChange, 0, 0, 0});
+  else if (what == "enter")
+    b.SetCursorInClient(true);
+  else if (what == "leave")
+    b.SetCursorInClient(false);
+  else if (what == "menuloop")
+    b.PostMessage({Msg::EnterMenuLoop, 0, 0, 0});
+  else if (what == "endmenuloop")
+    b.PostMessage({Msg::ExitMenuLoop, 0, 0, 0});
 }
 
 bool ValidAction(const std::vector<std::string>& w) {
   const std::string& a = w[0];
   if (a == "mouse") return w.size() == 3;
-  if (a == "press" || a == "release" || a == "click") return w.size() == 2 && ButtonIndex(w[1]) >= 0;
+  if (a == "press" || a == "release" || a == "click")
+    return w.size() == 2 && ButtonIndex(w[1]) >= 0;
   if (a == "key" || a == "keydown" || a == "keyup") {
     if (w.size() != 2) return false;
     std::stringstream chord(w[1]);
@@ -244,10 +278,11 @@ bool ValidAction(const std::vector<std::string>& w) {
       if (host::UsageForKeyName(part) < 0) return false;
     return true;
   }
-  if (a == "text" || a == "capture") return w.size() == 2;
+  if (a == "text" || a == "capture" || a == "chooser") return w.size() == 2;
   if (a == "window") {
-    static const char* kWhat[] = {"close", "deactivate", "activate", "minimise", "restore",
-                                  "displaychange", "enter", "leave", "menuloop", "endmenuloop"};
+    static const char* kWhat[] = {"close",    "deactivate",    "activate", "minimise",
+                                  "restore",  "displaychange", "enter",    "leave",
+                                  "menuloop", "endmenuloop"};
     for (const char* k : kWhat)
       if (w.size() == 2 && w[1] == k) return true;
     return false;
@@ -275,6 +310,9 @@ Scenario ParseScenario(const std::string& text) {
       int id = AnswerId(w[1]);
       if (id) s.answers.push_back(id);
       ok = id != 0;
+    } else if (w[0] == "chooser" && w.size() == 2) {
+      s.chooserAnswers.push_back(w[1]);
+      ok = true;
     } else if (w[0] == "at" && w.size() >= 3) {
       Scenario::Item item;
       item.line = line;
@@ -292,21 +330,25 @@ Scenario ParseScenario(const std::string& text) {
       ok = ok && !item.words.empty() && KnownAction(item.words) && ValidAction(item.words);
       if (ok) s.items.push_back(item);
     }
-    if (!ok) s.errors.push_back("line " + std::to_string(line) + ": cannot read \"" + statement + "\"");
+    if (!ok)
+      s.errors.push_back("line " + std::to_string(line) + ": cannot read \"" + statement + "\"");
   }
   return s;
 }
 
 void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) {
   for (int id : s.answers) b.QueueAnswer(id);
+  for (const std::string& path : s.chooserAnswers) b.QueueChooserAnswer(path);
   auto keys = std::make_shared<KeyContext>();
   for (const Scenario::Item& item : s.items) {
     std::vector<std::string> w = item.words;
     auto at = [&b, &item](uint64_t delay, std::function<void()> fn) {
       if (item.atPresent) {
         b.ScheduleAtPresent(static_cast<uint32_t>(item.time), [&b, delay, fn] {
-          if (delay == 0) fn();
-          else b.Schedule(b.VirtualNow() + delay, fn);
+          if (delay == 0)
+            fn();
+          else
+            b.Schedule(b.VirtualNow() + delay, fn);
         });
       } else {
         b.Schedule(item.time + delay, fn);
@@ -319,11 +361,13 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
     } else if (a == "press" || a == "release" || a == "click") {
       int button = ButtonIndex(w[1]);
       if (a != "release") at(0, [&b, button] { b.Button(button, true); });
-      if (a != "press") at(a == "click" ? kTapLength : 0, [&b, button] { b.Button(button, false); });
+      if (a != "press")
+        at(a == "click" ? kTapLength : 0, [&b, button] { b.Button(button, false); });
     } else if (a == "key" || a == "keydown" || a == "keyup") {
       std::vector<int> chord;
       std::stringstream ss(w[1]);
-      for (std::string part; std::getline(ss, part, '+');) chord.push_back(host::UsageForKeyName(part));
+      for (std::string part; std::getline(ss, part, '+');)
+        chord.push_back(host::UsageForKeyName(part));
       if (a != "keyup") {
         at(0, [&b, keys, chord] {
           for (int u : chord) KeyDownWith(b, *keys, u, TextFor(u, keys->mods | ModifierOf(u)));
@@ -341,9 +385,12 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
       for (size_t i = 0; i < text.size(); delay += 2 * kTapLength) {
         size_t len = 1;
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+          len = 4;
+        else if (c >= 0xE0)
+          len = 3;
+        else if (c >= 0xC0)
+          len = 2;
         std::string ch = text.substr(i, len);
         int usage = UsageForChar(text[i]);
         at(delay, [&b, keys, usage, ch] { KeyDownWith(b, *keys, usage, ch); });
@@ -356,10 +403,14 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
     } else if (a == "answer") {
       int id = AnswerId(w[1]);
       at(0, [&b, id] { b.QueueAnswer(id); });
+    } else if (a == "chooser") {
+      std::string path = w[1];
+      at(0, [&b, path] { b.QueueChooserAnswer(path); });
     } else if (a == "capture") {
       std::string path = outDir + "/" + w[1];
       at(0, [&b, path] {
-        if (!b.CapturePng(path)) std::fprintf(stderr, "rvheadless: cannot write %s\n", path.c_str());
+        if (!b.CapturePng(path))
+          std::fprintf(stderr, "rvheadless: cannot write %s\n", path.c_str());
       });
     } else if (a == "inputlost") {
       at(0, [&b] { b.InjectInputLost(); });
@@ -377,7 +428,8 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
       failed.push_back("standard output lacks \"" + text + "\"");
   for (const std::string& text : e.dialogContains) {
     bool found = false;
-    for (const std::string& line : b.DialogTranscript()) found = found || line.find(text) != std::string::npos;
+    for (const std::string& line : b.DialogTranscript())
+      found = found || line.find(text) != std::string::npos;
     if (!found) failed.push_back("no dialog showed \"" + text + "\"");
   }
   return failed;

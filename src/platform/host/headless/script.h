@@ -28,7 +28,8 @@ struct Scenario {
     std::vector<std::string> words;
   };
   std::vector<Item> items;
-  std::vector<int> answers;  // message-box answers queued from the start
+  std::vector<int> answers;                 // message-box answers queued from the start
+  std::vector<std::string> chooserAnswers;  // file-chooser answers queued from the start
 };
 
 Scenario ParseScenario(const std::string& text);
