@@ -2,9 +2,6 @@
 #include "frame/configuration.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,6 +10,7 @@
 
 #include "platform/host/common/registry_file.h"
 #include "platform/host/host.h"
+#include "registry_fixture.h"
 
 namespace {
 
@@ -39,27 +37,6 @@ Config Defaults() {
   return c;
 }
 
-// Runs `check` in a child process as the owner of `dir` and everything in it. Root hands the
-// folder to an ordinary user and becomes that user, so that permission bits bind as they would
-// for a player.
-bool RunAsOwner(const std::string& dir, const std::function<bool()>& check) {
-  constexpr uid_t kNobody = 65534;
-  if (geteuid() == 0) {
-    if (chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (chown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-    }
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(ConfigRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   Config c{};
   uint16_t Config::*fields[] = {
@@ -80,13 +57,10 @@ TEST(ConfigRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(Encoded(DecodeConfig(bytes.data())), bytes);
 }
 
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public RegistryFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = fs::temp_directory_path() / "rv-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/registry.reg";
+    RegistryFolderTest::SetUp();
     savedPath_ = host::Get().registryPath;
     host::Get().registryPath = path_;
     ResetConfigurationState();
@@ -94,21 +68,14 @@ class ConfigurationTest : public ::testing::Test {
   void TearDown() override {
     host::Get().registryPath = savedPath_;
     ResetConfigurationState();
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
+    RegistryFolderTest::TearDown();
   }
 
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   std::optional<host::RegValue> StoredConfig() const {
     return host::RegistryFile(path_).Query(host::kGameKey, "Config");
   }
 
-  std::string dir_, path_, savedPath_;
+  std::string savedPath_;
 };
 
 bool AllZero() {

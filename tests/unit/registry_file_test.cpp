@@ -2,9 +2,6 @@
 #include "platform/host/common/registry_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include "registry_fixture.h"
 
 namespace {
 
@@ -55,54 +54,14 @@ std::string Show(const std::optional<RegValue>& v) {
   return out.str();
 }
 
-// Runs `check` in a child process as the owner of `dir` and everything in it. Root hands the
-// folder to an ordinary user and becomes that user, so that permission bits bind as they would
-// for a player.
-bool RunAsOwner(const std::string& dir, const std::function<bool()>& check) {
-  constexpr uid_t kNobody = 65534;
-  if (geteuid() == 0) {
-    if (chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (chown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-    }
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-class RegistryFileTest : public ::testing::Test {
+class RegistryFileTest : public RegistryFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = fs::temp_directory_path() / "rv-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/registry.reg";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   std::vector<std::string> Listing(const std::string& dir) const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string dir_, path_;
 };
 
 TEST_F(RegistryFileTest, DecodesEachValueType) {
