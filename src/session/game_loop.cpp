@@ -1,32 +1,286 @@
-// The game loop. Each frame runs its steps in a fixed order and lasts at least two 5 ms ticks;
-// the steps between the frame mark and the frame count arrive with their subsystems.
+// The game loop. Each frame runs its steps in a fixed order and lasts at least two 5 ms ticks.
+// Steps whose owners arrive later stand in their place, named after what they will do.
 #include "session/game_loop.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "anim/faces.h"
+#include "draw/sprites.h"
 #include "frame/app_frame.h"
 #include "platform/frame_clock.h"
-
-uint32_t frameCounter = 0;
-uint8_t sceneChangeRequested = 0;
+#include "platform/host/common/process_lock.h"
+#include "platform/input.h"
+#include "script/interpreter.h"
+#include "script/variables.h"
+#include "session/game_init.h"
+#include "session/scene_loop.h"
+#include "session/session_state.h"
+#include "world/interaction.h"
+#include "world/scene.h"
 
 namespace {
 
-// One scene's frames; false when the session ends.
-bool RunFrames() {
-  for (;;) {
-    MarkFrame();
-    if (sceneChangeRequested) return true;
-    frameCounter += 1;
-    if (appFrame.quitRequested || PumpMessages()) return false;
-    WaitSinceMark(5);
+constexpr int kKeyEscape = 1;
+constexpr uint8_t kCtrlY = 25;
+constexpr uint32_t kIdleLimit = 1500, kIdleRestart = 700;
+constexpr int kEdgeBand = 30, kSpecialEdgeBand = 20;
+constexpr int kBlinkFrames = 25;
+constexpr int kBlinkPeriods[kFaceSides] = {150, 160};
+constexpr uint8_t kBlinkOrder[5] = {0, 1, 2, 1, 0};
+
+struct FrameLocals {
+  int16_t keptMode = 0;  // the mode an edge-scroll arrow replaced
+  bool pointerFrameParked = false;
+  uint32_t blinkCounters[kFaceSides] = {};
+  int blinkFrames[kFaceSides] = {-1, -1};
+};
+FrameLocals locals;
+
+bool AnswerMenuOpen() {
+  return false;
+}  // the answer menu arrives with the dialogue layer
+bool TalkShown() {
+  return talk.talkActive != 0;
+}
+
+// Step 2.
+void UpdateCursor() {
+  SetCursorPicture(gameLoop.cursorMode);
+  gameLoop.lastChar = LastChar();
+}
+
+// Step 3.
+void KeepSafePosition() {
+  if (gameLoop.controlLocked) return;
+  lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
+}
+
+// Step 4: the pointer frame follows a fitting tool; until tools can fit, it stays parked.
+void StepPointerFrame() {
+  if (locals.pointerFrameParked || sessionSprites.pointerFrame < 0) return;
+  MoveSprite(sessionSprites.pointerFrame, 0, 500);
+  locals.pointerFrameParked = true;
+}
+
+// Step 5.
+void StepIdleAnimation() {
+  int32_t mx = input.mouseX, my = input.mouseY;
+  bool moved = mx != gameLoop.previousMouseX || my != gameLoop.previousMouseY;
+  gameLoop.previousMouseX = mx;
+  gameLoop.previousMouseY = my;
+  if (!gameLoop.scriptsPaused) gameLoop.idleFrames += 1;
+  if (input.leftButton || input.rightButton || moved || gameLoop.controlLocked)
+    gameLoop.idleFrames = 0;
+  if (gameLoop.idleFrames <= kIdleLimit || sceneLoop.specialScene || hero.walking) return;
+  bool second = GetVariableByName("ROOKISWOJ") == 1;
+  IdleMove move = ChooseIdleMove(hero.facing, hero.side, second, host::CrtRand() % 2 == 0,
+                                 GetVariable(variables.gun) != 0);
+  if (second && (std::strcmp(move.name, "LD") == 0 || std::strcmp(move.name, "RD") == 0))
+    return;                           // the hero's insertion tries again every frame
+  if (move.name[0]) hero.idling = 1;  // the hero's moves arrive with the insertions
+  gameLoop.idleFrames = kIdleRestart;
+}
+
+// Step 6: only Ctrl+Y has its owner yet; the menus and savegames bring the others.
+void HandleHotKeys() {
+  if (gameLoop.lastChar == kCtrlY) gameLoop.scriptsPaused = 1;
+}
+
+// Step 9.
+void CloseSelectorOnEscape() {
+  if (selector.open && KeyPressed(kKeyEscape)) selector.open = 0;
+}
+
+// Step 15.
+void StepEdgeScrolling() {
+  int16_t& mode = gameLoop.cursorMode;
+  int x = view.scrollX, mx = input.mouseX;
+  if (view.scrollDirection != 0 && !sceneLoop.specialScene &&
+      ((view.scrollDirection > 0 && x >= view.scrollLimit) ||
+       (view.scrollDirection < 0 && x <= view.leftLimit)))
+    view.scrollDirection = 0;
+  if (mode == kModeTool || sceneLoop.specialScene || !view.canScroll || AnswerMenuOpen() ||
+      TalkShown())
+    return;
+  bool leftBand = mx < x + kEdgeBand && x > view.leftLimit;
+  bool rightBand = mx > x + 640 - kEdgeBand && x < view.scrollLimit;
+  if (mode != kModeScrollLeft && mode != kModeScrollRight) {
+    if (leftBand || rightBand) {
+      locals.keptMode = mode;
+      mode = leftBand ? kModeScrollLeft : kModeScrollRight;
+    }
+    return;
   }
+  bool inBand = mode == kModeScrollLeft ? leftBand : rightBand;
+  if (!inBand) {
+    mode = selector.open ? kModePointer : locals.keptMode;
+  } else if (input.leftButton && gameLoop.playerHasControl && !gameLoop.scriptsPaused) {
+    view.scrollDirection = mode == kModeScrollLeft ? -1 : 1;
+    gameLoop.playerHasActed = 1;
+  }
+}
+
+// Step 18.
+void UpdateControl() {
+  gameLoop.controlLocked = SomeMacroLocks() ? 1 : 0;
+  if (gameLoop.controlLocked && gameLoop.playerHasControl && !AnswerMenuOpen() &&
+      !SomeMacroTookThisFrame()) {
+    gameLoop.playerHasControl = 0;
+    cursor.hidden = 1;
+    if (sessionSprites.cursor >= 0) HideSprite(sessionSprites.cursor);
+    if (sessionSprites.pointerFrame >= 0) HideSprite(sessionSprites.pointerFrame);
+    locals.pointerFrameParked = false;
+    selector.open = 0;
+  } else if (!gameLoop.controlLocked && !gameLoop.playerHasControl) {
+    gameLoop.playerHasControl = 1;
+    cursor.hidden = 0;
+    if (gameLoop.cursorMode == kModePointer) SetCursorPicture(kModePointer);
+  }
+}
+
+// Step 20.
+void StepSpecialSceneScroll() {
+  if (!sceneLoop.specialScene || !gameLoop.playerHasControl) return;
+  int x = view.scrollX, mx = input.mouseX;
+  if (mx < x + kSpecialEdgeBand) view.scrollDirection = -1;
+  if (mx > x + 640 - kSpecialEdgeBand) view.scrollDirection = 1;
+}
+
+// Step 22: a shown face that does not talk blinks now and then.
+void StepBlinkingFaces() {
+  for (int side = 0; side < kFaceSides; ++side) {
+    locals.blinkCounters[side] += 1;
+    const FaceFrame& f = faceFrames[side];
+    if (f.face < 0 || f.talking) {
+      locals.blinkFrames[side] = -1;
+      continue;
+    }
+    if (locals.blinkFrames[side] < 0 && locals.blinkCounters[side] % kBlinkPeriods[side] == 0)
+      locals.blinkFrames[side] = 0;
+    int frame = locals.blinkFrames[side];
+    if (frame < 0) continue;
+    if (frame % 5 == 0) DrawFaceEyes(side, kBlinkOrder[frame / 5]);
+    locals.blinkFrames[side] = frame + 1 < kBlinkFrames ? frame + 1 : -1;
+  }
+}
+
+// Step 23.
+void StepTalk() {
+  if (!talk.talkActive || gameClock.talkCounter < talk.nextStepMark) return;
+  StepTalkingFace();
+  talk.nextStepMark += talk.stepTicks ? talk.stepTicks : 1;
+}
+
+// Step 27: the load menu arrives with the menus; until then the player stays in the first scene
+// as after a cancelled menu.
+void StepLoadAtStart() {
+  if (!gameLoop.loadAtStart) return;
+  gameLoop.cursorMode = kModePointer;
+  SetCursorPicture(kModePointer);
+  gameLoop.playerHasControl = 1;
+  gameLoop.loadAtStart = 0;
+}
+
+// Step 28: the in-game menu arrives with the menus; a request is answered as "resume".
+void StepInGameMenu() {
+  gameLoop.menuRequested = 0;
+}
+
+// Step 30: the scene's snapshot arrives with the savegames; the save is marked as made.
+void StepAutosave() {
+  gameLoop.autosaveDone = 1;
 }
 
 }  // namespace
 
-void GameLoop() {
-  frameCounter = 0;
-  for (;;) {
-    sceneChangeRequested = 0;
-    if (!RunFrames()) return;
+IdleMove ChooseIdleMove(int facing, int side, bool second, bool even, bool gun) {
+  if (second) {
+    int product = facing * side;
+    if (facing == 0 || product == 1 || product == 2 || product == -4) return {"LD", 0, 1.0f};
+    if (product == 4 || product == -1) return {"RD", 0, 1.0f};
+    if (facing == 3) return {"MOW34", side, 1.0f};
+    return {"", 0, 1.0f};
   }
+  switch (facing) {
+    case 0:
+      return even && gun ? IdleMove{"KOLT", 1, 0.985f} : IdleMove{"KLFR", 1, 0.97f};
+    case 1:
+      return {"KLPRO", side, 1.0f};
+    case 2:
+      return {"KLTYL", 1, 0.975f};
+    case 3:
+      return {even ? "MONETA" : "34PKL", side, 0.98f};
+    case 4:
+      return {"34TKL", side, 1.0f};
+  }
+  return {"", 0, 1.0f};
+}
+
+void RunPeriodicMacros() {
+  if (gameLoop.clockCountdown < 0) {
+    ActivateMacro("CO60");
+    gameLoop.clockCountdown = kClockCountdownRestart;
+  }
+  int16_t countdown = gameLoop.clockCountdown;
+  if (countdown % 1000 == 0) ActivateMacro("CO30");
+  if (countdown % 300 == 0) ActivateMacro("CO10");
+}
+
+void RunDelayedMacro() {
+  if (!gameLoop.delayedMacroArmed) return;
+  gameLoop.delayedMacroFrames += 1;
+  if (gameLoop.delayedMacroFrames < gameLoop.delayedMacroTarget) return;
+  gameLoop.delayedMacroArmed = 0;
+  ActivateMacro(gameLoop.delayedMacroName);
+}
+
+bool RunFrame() {
+  MarkFrame();          // 1
+  UpdateCursor();       // 2
+  KeepSafePosition();   // 3
+  StepPointerFrame();   // 4
+  StepIdleAnimation();  // 5
+  HandleHotKeys();      // 6
+  /* 7: a finished talk text ends (talk texts) */
+  /* 8: exit cursors over exit areas (interaction) */
+  CloseSelectorOnEscape();  // 9
+  /* 10, 11: the selector opens and tracks its buttons (selector) */
+  RunPeriodicMacros();                                // 12
+  RunDelayedMacro();                                  // 13
+  gameLoop.controlLocked = SomeMacroLocks() ? 1 : 0;  // 14
+  StepEdgeScrolling();                                // 15
+  /* 16: a left click walks, talks, looks, takes, hits, shoots or uses a tool (interaction) */
+  RunMacrosForFrame();                              // 17
+  UpdateControl();                                  // 18
+  if (gameLoop.sceneChangeRequested) return false;  // 19
+  StepSpecialSceneScroll();                         // 20
+  /* 21: the answer menu's chosen line is said (dialogue) */
+  StepBlinkingFaces();  // 22
+  StepTalk();           // 23
+  /* 24 to 26: the hero, the persons and the animas step (stepping) */
+  StepLoadAtStart();  // 27
+  StepInGameMenu();   // 28
+  /* 29: the tool screen (tool screen) */
+  if (!gameLoop.autosaveDone) StepAutosave();                  // 30
+  gameLoop.frameCounter += 1;                                  // 31
+  if (appFrame.quitRequested || PumpMessages()) return false;  // 32
+  WaitSinceMark(5);                                            // 33
+  return true;
+}
+
+void GameLoop() {
+  StartSession();
+  bool quitting = false;
+  for (;;) {
+    StartScene();
+    while (RunFrame()) {
+    }
+    quitting = !gameLoop.sceneChangeRequested;
+    LeaveScene();
+    if (gameLoop.movieRequested) PlayBetweenSceneMovie();
+    if (quitting || gameLoop.endOfGame) break;
+    ChangeScene();
+  }
+  EndSession(quitting);
 }

@@ -56,7 +56,7 @@ struct ViewState {
   int16_t leftLimit = 0;
   Shared<int8_t> scrollDirection{0};  // -1 left, 1 right, 0 still; set by the main thread
   Shared<uint8_t> scrolledThisTick{0};
-  uint8_t canScroll = 0;     // the scene is wider than the screen
+  uint8_t canScroll = 0;      // the scene is wider than the screen
   int16_t pendingScroll = 0;  // where the next scene refresh puts the view
 };
 extern ViewState view;
@@ -87,7 +87,7 @@ struct SceneLoopState {
   uint8_t savingAllowed = 1;
   uint8_t heroPlaced = 0;  // the next scene start takes the hero's place from the savegame
   uint8_t soundAtStart = 0;
-  uint8_t rookIsMenu = 0;  // a click on the hero opens the tool screen
+  uint8_t rookIsMenu = 0;   // a click on the hero opens the tool screen
   uint8_t reloadScene = 0;  // the scene is left for a load, the farewell or a new game
   int16_t sceneNumber = 0;
   int16_t sceneGroup = 0;
@@ -128,6 +128,13 @@ struct ToolState {
   const Picture16* heldPicture = nullptr;
 };
 extern ToolState tools;
+
+// The cursor-mode selector (its drawing arrives with the selector itself).
+struct SelectorState {
+  uint8_t open = 0;
+  uint8_t textList = 0;  // the text list instead of the round selector
+};
+extern SelectorState selector;
 
 // Puts a held tool back into the first free slot of the hero's set.
 void PutHeldToolBack();

@@ -6,6 +6,7 @@
 
 SceneTables scene;
 int sceneArchive = -1;
+void (*sceneLoadProgress)() = nullptr;
 
 namespace {
 

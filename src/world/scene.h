@@ -45,6 +45,8 @@ struct SceneEntry {
   Picture16Ptr picture16;  // kind 16 (also converted and placeholder entries)
   Picture8Ptr picture8;    // kind 8
   int16_t sprite = -1;
+  uint8_t hidden = 0;         // HIDEE
+  uint8_t hiddenByAnima = 0;  // an anima shows its frames in the entry's place
   const void* Picture() const {
     return picture16 ? static_cast<const void*>(picture16.get()) : picture8.get();
   }
@@ -149,6 +151,8 @@ struct Anima {
   int16_t tracks[kMaxTracks][kTrackSize] = {};
   std::unique_ptr<uint8_t[]> workBuffer;
   uint32_t workBufferSize = 0;
+  uint8_t stopped = 1;  // scene start: every anima stands still
+  int16_t currentFrame = 0;
 };
 
 struct SceneSound {
@@ -230,6 +234,10 @@ extern int sceneArchive;
 // with the message; tests and the fuzzer put in a handler that unwinds instead.
 using SceneFailHandler = void (*)(const char* message);
 extern SceneFailHandler sceneFailHandler;
+
+// Called between the steps of a scene load (none: nothing); the game pumps its messages there,
+// so the window stays served and the busy cursor turns.
+extern void (*sceneLoadProgress)();
 
 // The whole load of a scene, given its scene file name (for example "SC001.CCG"), and the
 // loaders it runs, each given its member name.

@@ -23,6 +23,10 @@ void LoadInsertions(const char*) {}
 void CompileMacros(const char*) {}
 void StartSceneMusic(const char*) {}
 
+void Progress() {
+  if (sceneLoadProgress) sceneLoadProgress();
+}
+
 // The previous scene's entries leave the sprite list before their pictures go.
 void FreeSceneDescription() {
   for (SceneEntry& e : scene.entries) {
@@ -206,7 +210,9 @@ void LoadScene(const char* sceneFile) {
   scene.view.loading = true;
   size_t length = std::strlen(name);
   if (length >= 2) name[length - 2] = 'C';  // the middle letter of the extension
+  Progress();
   LoadSceneDescription(name);
+  Progress();
   for (int i = 0; i < scene.view.entryCount; ++i) ComputeFootprint(scene.entries[i]);
   CreateEntrySprites(name);
 
@@ -215,15 +221,21 @@ void LoadScene(const char* sceneFile) {
     ReplaceExtension(other, sizeof other, name, extension);
     return other;
   };
+  Progress();
   LoadDialogueLines(with("DCN"));
   LoadFaces(with("FCC"));
+  Progress();
   LoadPersons(with("PCS"));
+  Progress();
   LoadClickAreas(with("ACE"));
   LoadAnimas(with("ACI"));
+  Progress();
   for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
   LoadSceneSounds(with("SSD"));
+  Progress();
   LoadInsertions(with("ICS"));
   LoadFilms(with("FCM"));
+  Progress();
   CompileMacros(with("MCC"));
   StartSceneMusic(name);
   scene.view.loading = false;

@@ -1,0 +1,102 @@
+// The scene refresh and its fade.
+#include "anim/scene_refresh.h"
+
+#include "draw/blitters.h"
+#include "draw/sprites.h"
+#include "formats/picture_format.h"
+#include "frame/app_frame.h"
+#include "platform/display.h"
+#include "platform/frame_clock.h"
+#include "session/game_init.h"
+#include "session/scene_loop.h"
+#include "session/session_state.h"
+#include "world/scene.h"
+
+uint8_t refreshing = 0;
+
+namespace {
+
+constexpr int kFadeSteps = 32, kFadeStepMs = 70;
+constexpr int kFireScene = 201, kFireX = 304, kFireY = 61;
+
+void ShowEntry(const SceneEntry& e) {
+  if (e.sprite >= 0 && e.Picture()) ShowSprite(e.sprite, e.x, e.y, e.Picture(), kKeepStep);
+}
+
+void ShowAnimaFrame(Anima& a) {
+  if (a.entry < 0 || a.entry >= scene.view.entryCount || a.frameCount <= 0) return;
+  if (a.currentFrame < 0 || a.currentFrame >= a.frameCount) return;
+  const SceneEntry& e = scene.entries[a.entry];
+  AnimaFrame& frame = a.frames[a.currentFrame];
+  const void* picture = frame.picture;
+  if (frame.packed) {
+    auto* work = reinterpret_cast<Picture8*>(a.workBuffer.get());
+    if (!work || UnpackPicture8(frame.packed.bytes.get(), frame.packed.size, work,
+                                a.workBufferSize) != PictureCheck::Ok)
+      return;
+    picture = work;
+  }
+  if (e.sprite >= 0 && picture)
+    ShowSprite(e.sprite, e.x + frame.dx, e.y + frame.dy, picture, kKeepStep);
+}
+
+void DrawFirePicture(int step) {
+  Picture16Ptr fire = LoadPicture16(globals.globalPak, globals.fireNames[step]);
+  if (fire) DrawPicture16(view.scrollX + kFireX, kFireY, fire.get());
+}
+
+// The new scene is composed off screen into the working background, and the visible screen
+// moves towards it step by step.
+void FadeIntoScene() {
+  const Picture16* loaded = scene.view.background.get();
+  Picture16* working = workingBlock.backgroundCopy;
+  working->width = loaded->width;
+  working->height = loaded->height;
+  CopyRect(0, 0, loaded->width, loaded->height, AreaOf(const_cast<Picture16*>(loaded)), 0, 0,
+           AreaOf(working));
+  compositor.offscreenTarget = 1;
+  compositor.offscreenPicture = working;
+  for (int i = 0; i < scene.view.entryCount; ++i)
+    if (!scene.entries[i].hidden) ShowEntry(scene.entries[i]);
+  int x = view.scrollX;
+  Picture16* fade = workingBlock.fadePicture;
+  Picture16* goal = workingBlock.fadeGoal;
+  GrabRect(x, 0, 640, 480, AreaOf(fade), 0, 0);
+  ClearRect(0, 0, 640, 480, AreaOf(goal));
+  CopyRect(x, 0, 640, 480, AreaOf(working), 0, 0, AreaOf(goal));
+  for (int step = 0; step < kFadeSteps; ++step) {
+    MarkFrame();
+    FadeStep(goal, fade);
+    DrawPicture16(x, 0, fade);
+    if (sceneLoop.sceneNumber == kFireScene) DrawFirePicture(step);
+    if (PumpMessages()) FatalExit("Oh!");
+    WaitSinceMark(kFadeStepMs);
+  }
+  // The screen ends exactly on the new scene.
+  DrawPicture16(x, 0, goal);
+  compositor.offscreenTarget = 0;
+  compositor.offscreenPicture = nullptr;
+}
+
+}  // namespace
+
+void RefreshScene() {
+  compositor.cursorUpdateAllowed = 0;
+  view.scrollX = view.pendingScroll;
+  display.viewX = view.pendingScroll;
+  refreshing = 1;
+  if (fadeRequested && scene.view.background) {
+    fadeRequested = 0;
+    FadeIntoScene();
+  } else if (scene.view.background) {
+    DrawPicture16(0, 0, scene.view.background.get());
+    for (int i = 0; i < scene.view.entryCount; ++i) {
+      const SceneEntry& e = scene.entries[i];
+      if (!e.hidden && !e.hiddenByAnima) ShowEntry(e);
+    }
+    for (int i = 0; i < scene.animaCount; ++i)
+      if (!scene.animas[i].stopped) ShowAnimaFrame(scene.animas[i]);
+  }
+  refreshing = 0;
+  compositor.cursorUpdateAllowed = 1;
+}

@@ -1,0 +1,17 @@
+// The GUI's drawing of framed rectangles (the widgets themselves arrive with the GUI toolkit).
+#pragma once
+
+#include "draw/picture.h"
+
+// Shade levels of a frame: rings, corners, the light (top, left) and dark (bottom, right)
+// edges, and the inside (-1: not shaded).
+struct FrameStyle {
+  int depth, corner, light, dark, inside;
+};
+constexpr FrameStyle kWindowFrame{4, 16, 10, 22, 16};
+constexpr FrameStyle kRaisedControlFrame{3, 6, 0, 13, 6};
+constexpr FrameStyle kPressedControlFrame{1, 6, 3, 13, 10};
+constexpr FrameStyle kFilmBoxFrame{4, 10, 6, 13, -1};
+
+// Shades a w x h rectangle at (x, y) of the area as a frame of depth + 1 rings.
+void DrawFrame(PixelArea area, int x, int y, int w, int h, const FrameStyle& style);

@@ -1,0 +1,348 @@
+// The scene loop.
+#include "session/scene_loop.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "anim/faces.h"
+#include "anim/scene_refresh.h"
+#include "audio/music.h"
+#include "audio/sound_output.h"
+#include "draw/blitters.h"
+#include "draw/sprites.h"
+#include "formats/game_files.h"
+#include "frame/app_frame.h"
+#include "frame/configuration.h"
+#include "platform/display.h"
+#include "platform/frame_clock.h"
+#include "platform/host/common/paths.h"
+#include "platform/host/host.h"
+#include "platform/input.h"
+#include "resources/pak_archive.h"
+#include "script/interpreter.h"
+#include "script/variables.h"
+#include "session/game_init.h"
+#include "session/language.h"
+#include "session/session_state.h"
+#include "world/interaction.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr int kSelectorDepth = 950, kSelectorButtons = 5;
+constexpr int kHeroDepth = 900, kPersonDepth = 2;
+constexpr int kParkedY = 500;
+constexpr float kHeroRightEdge = 650.0f;
+
+// The overlay sprites of a session: the selector and its button highlights.
+struct OverlaySprites {
+  int16_t selector = -1;
+  int16_t buttons[kSelectorButtons] = {-1, -1, -1, -1, -1};
+};
+OverlaySprites overlays;
+int16_t personSprites[kMaxPersons];
+
+std::string GamePath(const std::string& relative) {
+  return std::string(dataRoot) + relative;
+}
+
+bool SceneIs(const char* name) {
+  return std::strcmp(sceneLoop.sceneFile, name) == 0;
+}
+
+void CreateOverlaySprites() {
+  overlays.selector = CreateSprite(nullptr, kSelectorDepth, kKeepStep, 0, 0, 1016, 480, 0);
+  for (int i = 0; i < kSelectorButtons; ++i)
+    overlays.buttons[i] =
+        CreateSprite(nullptr, kSelectorDepth + 1 + i, kKeepStep, 0, 0, 1016, 480, 0);
+  CreateFaceSprites();
+}
+
+void RemoveOverlaySprites() {
+  if (overlays.selector >= 0) RemoveSprite(overlays.selector);
+  for (int16_t& id : overlays.buttons) {
+    if (id >= 0) RemoveSprite(id);
+    id = -1;
+  }
+  overlays.selector = -1;
+  for (FaceFrame& f : faceFrames) {
+    if (f.sprite >= 0) RemoveSprite(f.sprite);
+    f.sprite = -1;
+  }
+}
+
+// The hero's and the persons' sprites of a scene, clipped to the scene.
+void CreateMovingSprites() {
+  const SceneView& v = scene.view;
+  if (hero.sprite >= 0) RemoveSprite(hero.sprite);
+  hero.sprite = CreateSprite(nullptr, kHeroDepth, kKeepStep, v.clipLeft, v.clipTop, v.clipRight,
+                             v.clipBottom, 0);
+  for (int i = 0; i < kMaxPersons; ++i) {
+    if (personSprites[i] >= 0) RemoveSprite(personSprites[i]);
+    personSprites[i] = -1;
+    if (i < scene.personCount)
+      personSprites[i] = CreateSprite(nullptr, kPersonDepth, kKeepStep, v.clipLeft, v.clipTop,
+                                      v.clipRight, v.clipBottom, 0);
+  }
+}
+
+void ParkHero() {
+  if (hero.sprite >= 0) MoveSprite(hero.sprite, 0, kParkedY);
+}
+
+void ResetSceneState() {
+  SetVariable(variables.menu, 1);
+  gameLoop.autosaveDone = 0;
+  gameLoop.sceneChangeRequested = 0;
+  gameLoop.playerHasControl = 0;
+  gameLoop.scriptsPaused = 0;
+  sceneLoop.savingAllowed = 1;
+  for (int16_t id : overlays.buttons)
+    if (id >= 0) MoveSprite(id, 0, -200);
+  if (overlays.selector >= 0) MoveSprite(overlays.selector, 0, -200);
+  selector.open = 0;
+  ResetFaces();
+  hero.walkTargetX = hero.walkTargetY = -1000.0f;
+  hero.x = 320.0f;
+  hero.y = 240.0f;
+  hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
+  music.factor = 1.0f;
+  gameLoop.idleFrames = 0;
+  gameLoop.clockCountdown = kClockCountdownStart;
+  if (gameLoop.cursorModeBase == 0) gameLoop.cursorMode = kModePointer;
+  for (Shared<int16_t>& timer : gameClock.personStepTimers) timer = 0;
+  for (ClickArea& area : scene.areas) {
+    area.active = 1;
+    area.pointable = 1;
+    area.quiet = 0;
+  }
+  for (Anima& anima : scene.animas) anima.stopped = 1;
+  ResetMacroStates();
+  CreateMovingSprites();
+}
+
+// A savegame's hero: his place and the view that shows him.
+void PlaceSavedHero() {
+  hero.x = lastSafePosition.x;
+  hero.y = lastSafePosition.y;
+  hero.scale = lastSafePosition.scale;
+  hero.facing = lastSafePosition.facing;
+  hero.side = lastSafePosition.side;
+  int x = view.scrollX;
+  if (hero.x > kHeroRightEdge && x == 0 && scene.view.background) {
+    int limit = scene.view.background->width - 640;
+    x = limit > 376 ? 376 : (limit < 0 ? 0 : limit & ~3);
+  } else if (hero.x < kHeroRightEdge && x > 0) {
+    x = 0;
+  }
+  view.scrollX = x;
+  display.viewX = x;
+}
+
+void MovieStandIn() {
+  // The movie player arrives with its own layer; until then every movie counts as one that
+  // does not open.
+}
+
+}  // namespace
+
+int16_t SceneNumberOf(const char* sceneFile) {
+  char digits[16] = {};
+  size_t n = 0;
+  for (const char* p = sceneFile + (std::strlen(sceneFile) >= 2 ? 2 : std::strlen(sceneFile));
+       *p && *p != '.' && n + 1 < sizeof digits; ++p)
+    digits[n++] = *p;
+  if (n > 0 && !std::isdigit(static_cast<unsigned char>(digits[n - 1]))) digits[--n] = 0;
+  int value = 0;
+  for (size_t i = 0; i < n && std::isdigit(static_cast<unsigned char>(digits[i])); ++i)
+    value = value * 10 + (digits[i] - '0');
+  return static_cast<int16_t>(value);
+}
+
+int16_t SceneGroupOf(int16_t number) {
+  if (number >= 0 && number <= 30) return 1;
+  if (number >= 75 && number <= 99) return 3;
+  if (number >= 100 && number <= 199) return 4;
+  return 2;
+}
+
+void ArchiveNamesOf(const char* sceneFile, char* action, char* data, size_t capacity) {
+  size_t length = std::strlen(sceneFile);
+  std::string base(sceneFile, length >= 3 ? length - 3 : 0);
+  std::snprintf(action, capacity, "%sPHK", base.c_str());
+  std::snprintf(data, capacity, "%sPH2", base.c_str());
+}
+
+bool IsSceneFileName(const char* name) {
+  size_t length = std::strlen(name);
+  if (length <= 4 || length >= kSceneNameSize) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[i];
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return false;
+  }
+  if (std::strcmp(name, "..") == 0 || name[0] == '.') return false;
+  const char* extension = name + length - 4;
+  return std::toupper(extension[0]) == '.' && std::toupper(extension[1]) == 'C' &&
+         std::toupper(extension[2]) == 'C' && std::toupper(extension[3]) == 'G';
+}
+
+void OpenSceneArchives(const char* sceneFile) {
+  char action[kSceneNameSize], data[kSceneNameSize];
+  ArchiveNamesOf(sceneFile, action, data, sizeof action);
+  sceneLoop.sceneActionPak = OpenPak(GamePath(std::string(kActionFolder) + action).c_str());
+  std::string dataPath = GamePath(std::string(kDataFolder) + data);
+  sceneLoop.sceneDataPakOpen = 0;
+  sceneLoop.sceneDataPak = -1;
+  if (host::FileReadable(dataPath)) {
+    sceneLoop.sceneDataPak = OpenPak(dataPath.c_str());
+    sceneLoop.sceneDataPakOpen = sceneLoop.sceneDataPak >= 0 ? 1 : 0;
+  }
+  sceneArchive = sceneLoop.sceneActionPak;
+}
+
+void LoadSceneFile(const char* sceneFile) {
+  std::snprintf(sceneLoop.sceneFile, sizeof sceneLoop.sceneFile, "%s", sceneFile);
+  sceneLoop.sceneNumber = SceneNumberOf(sceneFile);
+  sceneLoop.sceneGroup = SceneGroupOf(sceneLoop.sceneNumber);
+  LoadScene(sceneFile);
+  view.scrollLimit = scene.view.scrollLimit;
+  view.leftLimit = 0;
+  view.canScroll = scene.view.wide ? 1 : 0;
+  view.pendingScroll = scene.view.startScroll;
+}
+
+void StartSession() {
+  gameLoop.endOfGame = 0;
+  sceneLoop.soundAtStart = soundAvailable ? 1 : 0;
+  CreateOverlaySprites();
+  for (int16_t& id : personSprites) id = -1;
+  gameLoop.cursorMode = gameLoop.cursorModeBase = kModePointer;
+  tools = ToolState{};
+  hero.outfit = 0;
+  SetVariableByName("ROOKISWOJ", 0);
+  DropHeldTool();
+  SetCursorPicture(kModePointer);
+  ClearAutoIncrement();
+  gameLoop.menuRequested = 0;
+  sceneLoop.heroPlaced = 0;
+  gameLoop.quitVisited = 0;
+  gameLoop.frameCounter = 0;
+  SetVariableByName("LANVER", languageLetter == 'P' ? 1 : 0);
+  SetVariableByName("ISSOUND", soundAvailable ? 1 : 0);
+  if (lightVersion) {
+    SelectCursorIconSet(true);
+    SetVariable(variables.gun, 1);
+  }
+  SetVariable(variables.last, 33);
+}
+
+void StartScene() {
+  SetVariableByName("LIGHTVER", lightVersion ? 1 : 0);
+  sceneLoop.rookIsMenu = GetVariableByName("ROOKISMENU") == 1 ? 1 : 0;
+  if (sceneLoop.sceneGroup == 3) {
+    int number = FindVariable("OCHR");
+    AutoIncRange(number < 0 ? 0 : number, 0, 60);
+  }
+  ResetSceneState();
+  RunMacroToEnd("PRE");
+  RefreshScene();
+  SetCursorPicture(gameLoop.cursorMode);
+  sceneLoop.specialScene = SceneIs(kSpecialScenes[0]) || SceneIs(kSpecialScenes[1]) ? 1 : 0;
+  if (sceneLoop.specialScene) gameLoop.cursorMode = gameLoop.cursorModeBase = kModePointer;
+  if (SceneIs("SC000C.CCG") || SceneIs("SC002.CCG") ||
+      (SceneIs("SC005B.CCG") && GetVariable(variables.last) == 0))
+    sceneLoop.savingAllowed = 0;
+  if (sceneLoop.heroPlaced && !sceneLoop.specialScene) PlaceSavedHero();
+  ActivateMacro("INIT");
+  gameLoop.playerHasActed = 0;
+  input.mouseX = input.mouseClientX + display.viewX;
+  input.mouseY = input.mouseClientY + display.viewY;
+}
+
+void LeaveScene() {
+  gameLoop.playerHasControl = 0;
+  ParkHero();
+  if (scene.view.background) {
+    Picture16* kept = workingBlock.secondPicture;
+    kept->width = scene.view.background->width;
+    kept->height = scene.view.background->height;
+    CopyRect(0, 0, kept->width, kept->height, AreaOf(scene.view.background.get()), 0, 0,
+             AreaOf(kept));
+  }
+  PutHeldToolBack();
+  if (hero.sprite >= 0) HideSprite(hero.sprite);
+  for (int16_t id : personSprites)
+    if (id >= 0) HideSprite(id);
+  if (talk.talkActive) {
+    talk.talkSteps = 0;
+    StepTalkingFace();
+  }
+  ResetFaces();
+}
+
+void PlayBetweenSceneMovie() {
+  for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
+  if (std::strcmp(gameLoop.movieName, "OUTRO.AVX") == 0) gameLoop.endOfGame = 1;
+  music.fadeOutRequested = 0;
+  while (music.volume > 0) {
+    music.volume = music.volume - 1;
+    SetChannelVolume(kMusicChannel, music.volume);
+    WaitMs(10);
+  }
+  StopChannel(kMusicChannel);
+  if (hero.sprite >= 0) HideSprite(hero.sprite);
+  MovieStandIn();
+  WaitMs(50);
+  DropHeldTool();
+  std::snprintf(gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile, "%s", kFirstScene);
+  SetVariable(variables.last, 33);
+  sceneLoop.heroPlaced = 0;
+  gameLoop.menuRequested = 1;
+  gameLoop.movieRequested = 0;
+}
+
+void ChangeScene() {
+  if (!IsSceneFileName(gameLoop.nextSceneFile)) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Bad scene name %.40s", gameLoop.nextSceneFile);
+    FatalExit(text);
+  }
+  if (sceneLoop.sceneActionPak >= 0) ClosePak(sceneLoop.sceneActionPak);
+  if (sceneLoop.sceneDataPakOpen) ClosePak(sceneLoop.sceneDataPak);
+  OpenSceneArchives(gameLoop.nextSceneFile);
+  LoadSceneFile(gameLoop.nextSceneFile);
+  gameLoop.playerHasControl = 0;
+  gameLoop.scriptsPaused = 1;
+  if (gameLoop.menuRequested && kMusicEnabled) SetMusicPath(kMenuMusic);
+  ParkHero();
+}
+
+void EndSession(bool quitting) {
+  view.leftLimit = 0;
+  view.scrollLimit = 376;
+  RemoveOverlaySprites();
+  if (hero.sprite >= 0) RemoveSprite(hero.sprite);
+  hero.sprite = -1;
+  for (int16_t& id : personSprites) {
+    if (id >= 0) RemoveSprite(id);
+    id = -1;
+  }
+  if (!quitting) {
+    StopChannel(kMusicChannel);
+    CloseAllPaks();
+    return;
+  }
+  if (sceneLoop.soundAtStart) {
+    StopChannel(kMusicChannel);
+    SoundShutdown();
+  }
+  // The view goes back to the left edge; a quitting pump no longer waits, so the clock's own
+  // sleep paces it.
+  view.canScroll = 1;
+  view.scrollDirection = -1;
+  for (int i = 0; i < 200 && view.scrollX > view.leftLimit; ++i) host::Get().clock->SleepMs(14);
+  view.scrollDirection = 0;
+  gameLoop.playerHasControl = 1;
+}
