@@ -7,6 +7,7 @@
 #include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "formats/picture_format.h"
+#include "script/macro_compiler.h"
 #include "script/tokenizer.h"
 #include "world/scene.h"
 #include "world/scene_reader.h"
@@ -17,10 +18,9 @@ constexpr int16_t kWideClipRight = 1016;
 constexpr int16_t kMaxScroll = 376;
 constexpr size_t kSceneNameSize = 64;
 
-// Stand-ins for the steps that arrive with their own subsystems: insertions, the macro
-// compiler and the scene music. Each takes the name the real one will take.
+// Stand-ins for the steps that arrive with their own subsystems: insertions and the scene
+// music. Each takes the name the real one will take.
 void LoadInsertions(const char*) {}
-void CompileMacros(const char*) {}
 void StartSceneMusic(const char*) {}
 
 void Progress() {

@@ -6,3 +6,4 @@ int SndCommand(int argc, char** argv);
 int TextCommand(int argc, char** argv);
 int PicCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
+int MacrosCommand(int argc, char** argv);

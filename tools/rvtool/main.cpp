@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"snd", SndCommand, "pack WAVE files into sounds and samples, unpack and describe them"},
     {"text", TextCommand, "scramble and unscramble scene texts"},
     {"pic", PicCommand, "convert pictures between PNG and .BM/.PBM; tell their size"},
+    {"macros", MacrosCommand, "compile a macro source: dump the tables, check it strictly"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 
