@@ -75,7 +75,7 @@ struct GameClockState {
   Shared<int16_t> personStepTimers[kMaxPersonTimers];
   Shared<uint32_t> callbackCalls{0};  // 14 ms calls, never reset (the path search's deadline)
   Shared<uint32_t> busyFrame{0};
-  int32_t busyPeriod = 5;  // 15 ms passes between two busy cursor pictures
+  int32_t busyPeriod = 2;  // 15 ms passes between two busy cursor pictures
 };
 extern GameClockState gameClock;
 

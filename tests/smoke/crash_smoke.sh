@@ -4,9 +4,10 @@
 # exception and, from the symbol map the build wrote, a source file, function and line; the
 # report's box shows, and once it is closed the game ends by the signal.
 # Mode "sanitized": the handlers are off, the sanitizers report and no log is written.
+# The game plays a copy of the demo's game directory, which is its working directory.
 set -u
-game=$1 map=$2 src=$3 out=$4 mode=${5:-normal}
-rm -rf "$out" && mkdir -p "$out" && cd "$out"
+game=$1 map=$2 src=$3 out=$4 mode=${5:-normal} data=$6
+rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 cp "$map" vmap.map
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000001\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
 export RV_REGISTRY_FILE=$out/registry.reg RV_INSTANCE_LOCK=$out/instance.lock

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real backend under a virtual X server: the window opens, a second instance leaves at once
 # with exit code 1, Alt+F4 (no window manager here) and SIGTERM end the game with "OK. Bye!".
+# The game plays a copy of the demo's game directory, which is its working directory.
 set -u
-game=$1 out=$2
-rm -rf "$out" && mkdir -p "$out" && cd "$out"
+game=$1 out=$2 data=$3
+rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000001\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
 export RV_REGISTRY_FILE=$out/registry.reg RV_INSTANCE_LOCK=$out/instance.lock
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
