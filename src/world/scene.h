@@ -89,6 +89,7 @@ struct AnswerGroup {
   int32_t id = 0;
   int16_t count = 0;
   int16_t first = 0;
+  int16_t lastAnswer = -1;  // the index of the line last chosen, -1 before any choice (IFANSWER)
 };
 
 struct Face {

@@ -38,6 +38,7 @@ void ReadAnswerGroup(const char* file) {
   char word[40];
   NeedWord(file, word);
   AnswerGroup& group = scene.groups[scene.groupCount++];
+  group = AnswerGroup{};
   group.id = static_cast<int32_t>(std::strtol(word, nullptr, 10));
   group.count = static_cast<int16_t>(NeedCount(file, kMaxDialogueLines, "dialogue lines"));
   group.first = static_cast<int16_t>(scene.lineCount);
