@@ -17,6 +17,7 @@
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "session/game_loop.h"
+#include "session/language.h"
 #include "session/scene_loop.h"
 #include "session/session_state.h"
 #include "world/scene.h"
@@ -85,6 +86,20 @@ TEST(GameClock, ElevenTicksPer150Ms) {
   EXPECT_EQ(gameLoop.clockCountdown, countdown);
   EXPECT_EQ(gameClock.fastCountdown, fast - 30) << "the fast countdown runs on";
   gameLoop.scriptsPaused = 0;
+}
+
+TEST(Language, TextsInTheFontsCodePages) {
+  SetLanguageTexts('D');
+  EXPECT_EQ(texts.quickSaveName, "Schnellspeichern");
+  EXPECT_EQ(texts.refusals[1].substr(0, 9), "Damit l\x84s") << "German in code page 437";
+  SetLanguageTexts('P');
+  EXPECT_EQ(texts.autosaveName, "AUTO - ZAPIS");
+  EXPECT_EQ(texts.refusals[2], "Bardzo g\x92upi pomys\x92.") << "Polish in the Mazovia page";
+  SetLanguageTexts('X');
+  EXPECT_EQ(texts.quickSaveName, "Quick Save") << "any other letter is English";
+  EXPECT_EQ(texts.modeNames[4], "Colt");
+  EXPECT_EQ(texts.menu[kMenuQuitQuestion], "Are you sure you want to quit playing=?");
+  SetLanguageTexts(languageLetter);
 }
 
 TEST(SceneNames, NumbersGroupsAndArchives) {
