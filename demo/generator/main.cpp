@@ -323,6 +323,8 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
                {{"SC034.CCG", scene("SC034.CCG")},
                 {"SC034.ACE", scene("SC034.ACE")},
                 {"SC034.SSD", scene("SC034.SSD")},
+                // Macro sources carry the language's own comments and are stored as written.
+                {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
                 {"TLO034.BM", Plain16(office.background)},
                 {"BIURKO.BM", Plain16(office.desk.picture)},
                 {"LAMPA.BM", Plain16(office.lamp.picture)},

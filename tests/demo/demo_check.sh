@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The generated demo passes `rvtool check`; a copy broken in five ways (a missing global
+# The generated demo passes `rvtool check`; a copy broken in six ways (a missing global
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
-# a scene sound that is not there) fails it with each problem named.
+# a scene sound that is not there, a macro with an unknown keyword) fails it with each problem
+# named.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -50,6 +51,9 @@ mkdir "$out/farewell"
 "$rvtool" pak extract "$broken/ACTION/SC008B.PHK" "$out/farewell"
 printf 'RAIN\r\n' > "$out/rain.txt"
 "$rvtool" text scramble "$out/rain.txt" "$out/farewell/SC008B.SSD"
+# ... and a macro of its own with a keyword the language does not have.
+printf '[PRE]\r\n  FROB 1\r\n' > "$out/macros.txt"
+"$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
 "$rvtool" pak create "$broken/ACTION/SC008B.PHK" "$out/farewell"/* >/dev/null
 
 status=0
@@ -58,7 +62,8 @@ cat "$out/broken.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the broken copy exited $status, not 1"; exit 1; }
 for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good archive' \
     'scene SC034.CCG: Too many lights' 'scene SC008B.CCG: no sound RAIN.SND' \
-    'VARIABLE.ALL does not define MARZECZY'; do
+    'VARIABLE.ALL does not define MARZECZY' \
+    'scene SC008B.CCG: SC008B.MCC:2: macro PRE: unknown keyword FROB'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

@@ -25,6 +25,7 @@
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
+#include "script/macro_compiler.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
 #include "world/scene.h"
@@ -36,7 +37,8 @@ const char kHelp[] =
     "Opens every archive of the game directory (RESOURCE\\RESOURCE.PAK, GLOBAL.PAK, MENU.PAK,\n"
     "ACTION\\*.PHK, DATA\\*.PH2) and verifies it, loads every picture, sound and scene in them\n"
     "with the game's own loaders, and checks that every file the game asks for by name exists\n"
-    "in the form it reads. Prints one line per problem and a summary; exits 1 on any problem.\n";
+    "in the form it reads, and compiles every scene's macros strictly. Prints one line per\n"
+    "problem and a summary; exits 1 on any problem.\n";
 
 // The script variables the engine reads or writes by name.
 const char* const kEngineVariables[] = {
@@ -218,10 +220,30 @@ void CheckGameFile(const GameFile& f, int archive) {
     Problem("%s: %s is %d bytes, more than %d", f.archive, name, size, f.maxBytes);
 }
 
+// The scene whose macros are being compiled, for the strict compiler's reports.
+std::string macroArchive, macroScene, macroSource;
+
+void ReportMacroProblem(const MacroProblem& p) {
+  if (p.macro[0])
+    Problem("%s: scene %s: %s:%d: macro %s: %s", macroArchive.c_str(), macroScene.c_str(),
+            macroSource.c_str(), p.line, p.macro, p.text);
+  else
+    Problem("%s: scene %s: %s:%d: %s", macroArchive.c_str(), macroScene.c_str(),
+            macroSource.c_str(), p.line, p.text);
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
+  // The two global faces come with the session; scripts name them.
+  for (int set = 0; set < kFirstSceneFace; ++set)
+    std::snprintf(scene.faces[set].name, sizeof scene.faces[set].name, "%s",
+                  kGlobalFaces[set].person);
   for (const PakEntry& entry : pakArchives[archive].directory) {
     if (Extension(entry.name) != "CCG") continue;
     sceneArchive = archive;
+    macroArchive = gamePath;
+    macroScene = entry.name;
+    macroSource = std::string(entry.name, std::strlen(entry.name) - 3) + "MCC";
+    macroProblemHandler = ReportMacroProblem;
     try {
       LoadScene(entry.name);
       // The game plays on without a sound it cannot have; the data should not.
@@ -231,6 +253,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
     } catch (const SceneStop& stop) {
       Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, Trimmed(stop.what()).c_str());
     }
+    macroProblemHandler = nullptr;
     ClearSprites();
     compositor.background = nullptr;
     sceneArchive = -1;
