@@ -3,6 +3,7 @@
 #include "script/macro_compiler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -155,6 +156,21 @@ TEST_F(MacroCompilerTest, TheLimitsStopTheSceneWithMacrosError) {
   EXPECT_EQ(macroTables.macroCount, kMostMacros);
   EXPECT_EQ(CompileStops(headers(kMostMacros + 1)), "Macros Error\nKomend : 0\nMakr   :\n");
   EXPECT_EQ(CompileStops(headers(1000)), "Macros Error\nKomend : 0\nMakr   :\n");
+}
+
+using MacroCompilerDeathTest = MacroCompilerTest;
+
+TEST_F(MacroCompilerDeathTest, TooManyCommandsEndTheProgramAsAFailure) {
+  std::string source = "[A]";
+  for (int i = 0; i <= kMostCommands; ++i) source += " HIDETALK";
+  sceneFailHandler = nullptr;
+  EXPECT_EXIT(
+      {
+        b().onExit = nullptr;
+        dup2(STDERR_FILENO, STDOUT_FILENO);  // the lines go to standard output
+        Compile(source);
+      },
+      ::testing::ExitedWithCode(1), "^Macros Error\nKomend : 1500\nMakr   :\n$");
 }
 
 TEST_F(MacroCompilerTest, StrictCompilingReportsWithMacroAndLine) {

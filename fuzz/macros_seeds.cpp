@@ -1,0 +1,88 @@
+// Writes the seed corpus of the macro fuzz target: a source with every keyword and operands the
+// target's scene knows, the office's kind of scripts, and sources that stop the compiler.
+#include <string>
+
+#include "script/macros.h"
+#include "seed_corpus.h"
+
+namespace {
+
+// A word for each argument kind (see the keyword table).
+const char* Sample(char kind) {
+  switch (kind) {
+    case 'f':
+      return "0.5";
+    case 'v':
+      return "*X";
+    case 'V':
+      return "X";
+    case 'w':
+    case 'y':
+      return kind == 'w' ? "ANNA" : "1 2 3";
+    case 'W':
+      return "EXTRA";
+    case 's':
+      return "LEFT";
+    case 'a':
+      return "FLAG";
+    case 'e':
+      return "DESK";
+    case 'r':
+      return "DOOR 0";
+    case 'l':
+      return "100";
+    case 'g':
+      return "7";
+    case 'c':
+      return "ROOK";
+    case 'o':
+      return "ZEGAR.SND";
+    case 'h':
+      return "SHAD1";
+    case 't':
+      return "B";
+    case 'm':
+      return "TR02-X";
+    case 'F':
+      return "-";
+    case 'S':
+      return "L*";
+    case 'R':
+      return ">=";
+    case 'L':
+      return "LEFT";
+    case 'T':
+      return "FREE";
+    default:  // numbers; 3 makes ANIMA read its fifth
+      return "3";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fuzz::SeedCorpus corpus;
+  if (!corpus.Open(argc, argv)) return 1;
+  std::string all = "/ every keyword / [A]\n";
+  for (int c = 0; c < code::kCodes; ++c) {
+    const Keyword* k = KeywordOfCode(c);
+    if (!k || c == code::kPause || c == code::kEndIf) continue;
+    all += std::string("  ") + k->keyword;
+    for (const char* kind = k->arguments; *kind; ++kind) all += std::string(" ") + Sample(*kind);
+    all += "\n";
+  }
+  for (int c = 0; c < 5; ++c) all += "  ENDIF\n";
+  all += "[B] ACTIVEMACRO A DONOTHING 2 REACTIVESELF\n[~A] INC Y\n";
+  corpus.Save("every_keyword", all);
+  corpus.Save("office",
+              "/* the office */ [PRE] LET X 0 IF LAST 33 LET Y 1 ENDIF\n"
+              "[INIT] INC X ACTIVEMACRO AMBIENT\n"
+              "[AMBIENT] UNLOCK DONOTHING 5 INC X IFF X > 9 LET X 0 ENDIF ACTIVEMACRO AMBIENT\n"
+              "[CO60] UNLOCK INC Y [CO10] OUTMACRO MACRODESTRUCTOR D WAITWHILE X 3 [D] INC Y\n"
+              "[T] ACTIVEMACROAT B 3 ACTIVEMACROANIMA B FLAG 1 5 BLOCKMACRO ALL UNBLOCKMACRO B\n"
+              "[B] IFMOUSEXM 10 IFANSWER 7 0 INCLUDE X.MCC ENDIF ENDIF PAUSE\n");
+  corpus.Save("endif_first", "[A] INC X ENDIF");
+  corpus.Save("comment_to_end", "[A] INC X / never closed");
+  corpus.Save("headers", "[A] [B] [C] [D] [E] [F] [G] [H]");
+  return 0;
+}
