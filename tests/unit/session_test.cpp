@@ -158,6 +158,38 @@ TEST_F(SessionTest, NewGameDrawsTheOfficeAndASecondSessionReusesTheFirst) {
   EXPECT_EQ(sceneLoop.sceneNumber, 34);
 }
 
+TEST_F(SessionTest, SceneChangeToTheFarewellSceneFadesInAndMakesItSpecial) {
+  struct Seen {
+    int16_t number = -1, mode = -1;
+    uint8_t special = 0, saving = 1;
+  } seen;
+  PlaySession(4500, {{1000,
+                      [] {
+                        std::strcpy(gameLoop.nextSceneFile, "SC008B.CCG");
+                        gameLoop.cursorMode = gameLoop.cursorModeBase = kModeTake;
+                        fadeRequested = 1;
+                        gameLoop.sceneChangeRequested = 1;
+                      }},
+                     {4400, [&] {
+                        seen = {sceneLoop.sceneNumber, gameLoop.cursorMode, sceneLoop.specialScene,
+                                sceneLoop.savingAllowed};
+                      }}});
+  EXPECT_EQ(seen.number, 8);
+  EXPECT_EQ(seen.special, 1);
+  EXPECT_EQ(seen.mode, kModePointer) << "no cursor action modes in a special scene";
+  EXPECT_EQ(seen.saving, 1);
+  EXPECT_EQ(fadeRequested, 0) << "the farewell scene's first refresh faded in";
+}
+
+TEST_F(SessionTest, ASceneNameThatIsNoFlatSceneFileStopsTheGame) {
+  EXPECT_EXIT(PlaySession(4000, {{1000,
+                                  [] {
+                                    std::strcpy(gameLoop.nextSceneFile, "../ACTION/SC034.CCG");
+                                    gameLoop.sceneChangeRequested = 1;
+                                  }}}),
+              ::testing::ExitedWithCode(1), "");
+}
+
 // A small scene of its own: a background and two elements, one of them hidden.
 class RefreshTest : public SessionTest {
  protected:
