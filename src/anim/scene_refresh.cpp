@@ -82,6 +82,7 @@ void FadeIntoScene() {
 
 void RefreshScene() {
   compositor.cursorUpdateAllowed = 0;
+  compositor.background = scene.view.background.get();
   view.scrollX = view.pendingScroll;
   display.viewX = view.pendingScroll;
   refreshing = 1;

@@ -230,7 +230,10 @@ void CursorInsideStep() {
 }
 
 // The scene load pumps the window between its steps, a tick each, so the busy cursor turns.
+// Until the refresh draws the new scene the screen shows the old one, kept in the second
+// picture buffer, and the cursor is composed over that.
 void SceneLoadProgress() {
+  compositor.background = workingBlock.secondPicture;
   WaitMs(5);
 }
 
