@@ -36,13 +36,17 @@ void StepMusicVolume() {
       music.fadeOutDone = 1;
     }
   } else if (music.fadeInRequested) {
-    int32_t full = static_cast<int32_t>(static_cast<float>(config.MusicVol) * music.factor);
-    if (Approach(full, false)) music.fadeInRequested = 0;
+    if (Approach(music.fullVolume, false)) music.fadeInRequested = 0;
   } else if (music.lowerRequested) {
     if (music.volume > 5 && Approach(music.target, true)) music.lowerRequested = 0;
   } else if (music.raiseRequested) {
     if (music.volume > 5 && Approach(music.target, false)) music.raiseRequested = 0;
   }
+}
+
+void SetMusicFactor(float factor) {
+  music.factor = factor;
+  music.fullVolume = static_cast<int32_t>(static_cast<float>(config.MusicVol) * factor);
 }
 
 void SetMusicPath(const char* fileName) {

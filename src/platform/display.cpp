@@ -98,7 +98,8 @@ void SetStoredMode(const ModeValues& m) {
 
 void ForgetSetup() {
   SetStoredMode({display.flags});
-  display.viewX = display.viewY = 0;
+  display.viewX = 0;
+  display.viewY = 0;
   display.state = 0;
   Video().Release();
 }
@@ -162,7 +163,8 @@ int SetupDisplay(uint32_t flags, int width, int height, int bitsPerPixel, int bu
   } else {
     SetStoredMode({flags, width, height, bitsPerPixel, std::min(bufferWidth, kBufferWidth),
                    std::min(bufferHeight, kBufferHeight), deviceIndex});
-    display.viewX = display.viewY = 0;
+    display.viewX = 0;
+    display.viewY = 0;
   }
   display.flags = flags;
   if (!Video().Setup(flags & kDisplayWindowed, display.use555)) {

@@ -28,11 +28,12 @@ struct DisplayRect {
 
 struct DisplayState {
   void (*onReady)() = nullptr;
-  uint32_t flags = 0;
+  Shared<uint32_t> flags{0};  // the session's 14 ms callback asks whether it is windowed
   int32_t width = 0, height = 0, bitsPerPixel = 0;
   int32_t bufferWidth = 0, bufferHeight = 0;
   int32_t deviceIndex = 0;
-  int32_t viewX = 0, viewY = 0;
+  // The scroll of the view; the session's 14 ms callback moves it from the timer thread.
+  Shared<int32_t> viewX{0}, viewY{0};
   Shared<uint32_t> state{0};  // 0 not set up, 1 running, 100 needs restore, 101 restored
   uint32_t created = 0;
   Shared<uint32_t> presenting{0};

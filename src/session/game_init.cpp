@@ -180,7 +180,7 @@ void GameTick() {
   if (gameClock.talkTextCountdown > 0)
     gameClock.talkTextCountdown = static_cast<int16_t>(gameClock.talkTextCountdown - 1);
   gameClock.heroStepTimer = static_cast<int16_t>(gameClock.heroStepTimer - 1);
-  int animas = scene.animaCount < kMaxAnimaTimers ? scene.animaCount : kMaxAnimaTimers;
+  int animas = gameClock.animaTimers;
   for (int i = 0; i < animas; ++i)
     gameClock.animaFrameTimers[i] = static_cast<int16_t>(gameClock.animaFrameTimers[i] - 1);
   for (Shared<int16_t>& timer : gameClock.personStepTimers)
@@ -204,8 +204,8 @@ void ScrollStep() {
 }
 
 void BusyCursorStep() {
-  if (!scene.view.loading || gameClock.slowCountdown > 0) return;
-  gameClock.slowCountdown = gameClock.busyPeriod;
+  if (!gameClock.sceneLoading || gameClock.slowCountdown > 0) return;
+  gameClock.slowCountdown = GameClockState::kBusyPeriod;
   gameClock.busyFrame = gameClock.busyFrame + 1;
   const Picture16* picture = globals.busyCursor[gameClock.busyFrame % kBusyCursorCycle].get();
   if (picture) sessionSprites.cursorPicture = picture;

@@ -8,6 +8,7 @@
 
 #include "draw/picture.h"
 #include "draw/picture_file.h"
+#include "platform/host/common/shared_word.h"
 
 constexpr int kBusyCursorFrames = 20, kBusyCursorCycle = 10;
 constexpr int kPointerCursors = 3;
@@ -71,7 +72,7 @@ extern GlobalAssets globals;
 // The session's sprites that live from its start to its end.
 struct SessionSprites {
   int16_t cursor = -1, pointerFrame = -1;
-  const Picture16* cursorPicture = nullptr;
+  Shared<const Picture16*> cursorPicture{nullptr};  // the 14 ms callback shows the busy cursor
 };
 extern SessionSprites sessionSprites;
 

@@ -1,6 +1,7 @@
 // The scene loop.
 #include "session/scene_loop.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -108,7 +109,7 @@ void ResetSceneState() {
   hero.x = 320.0f;
   hero.y = 240.0f;
   hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
-  music.factor = 1.0f;
+  SetMusicFactor(1.0f);
   gameLoop.idleFrames = 0;
   gameLoop.clockCountdown = kClockCountdownStart;
   if (gameLoop.cursorModeBase == 0) gameLoop.cursorMode = kModePointer;
@@ -206,7 +207,11 @@ void LoadSceneFile(const char* sceneFile) {
   std::snprintf(sceneLoop.sceneFile, sizeof sceneLoop.sceneFile, "%s", sceneFile);
   sceneLoop.sceneNumber = SceneNumberOf(sceneFile);
   sceneLoop.sceneGroup = SceneGroupOf(sceneLoop.sceneNumber);
+  gameClock.sceneLoading = 1;
+  gameClock.animaTimers = 0;
   LoadScene(sceneFile);
+  gameClock.sceneLoading = 0;
+  gameClock.animaTimers = std::min(scene.animaCount, kMaxAnimaTimers);
   view.scrollLimit = scene.view.scrollLimit;
   view.leftLimit = 0;
   view.canScroll = scene.view.wide ? 1 : 0;

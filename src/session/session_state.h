@@ -52,12 +52,12 @@ extern GameLoopState gameLoop;
 // The visible part of the scene. The 14 ms callback scrolls it.
 struct ViewState {
   Shared<int32_t> scrollX{0};
-  int16_t scrollLimit = 376;
-  int16_t leftLimit = 0;
+  Shared<int16_t> scrollLimit{376};
+  Shared<int16_t> leftLimit{0};
   Shared<int8_t> scrollDirection{0};  // -1 left, 1 right, 0 still; set by the main thread
   Shared<uint8_t> scrolledThisTick{0};
-  uint8_t canScroll = 0;      // the scene is wider than the screen
-  int16_t pendingScroll = 0;  // where the next scene refresh puts the view
+  Shared<uint8_t> canScroll{0};  // the scene is wider than the screen
+  int16_t pendingScroll = 0;     // where the next scene refresh puts the view
 };
 extern ViewState view;
 
@@ -74,8 +74,10 @@ struct GameClockState {
   Shared<int16_t> animaFrameTimers[kMaxAnimaTimers];
   Shared<int16_t> personStepTimers[kMaxPersonTimers];
   Shared<uint32_t> callbackCalls{0};  // 14 ms calls, never reset (the path search's deadline)
+  static constexpr int32_t kBusyPeriod = 2;  // 15 ms passes between two busy cursor pictures
   Shared<uint32_t> busyFrame{0};
-  int32_t busyPeriod = 2;  // 15 ms passes between two busy cursor pictures
+  Shared<uint8_t> sceneLoading{0};  // a scene loads: the busy cursor turns
+  Shared<int32_t> animaTimers{0};   // how many anima frame timers the scene uses
 };
 extern GameClockState gameClock;
 

@@ -42,7 +42,8 @@ class HeadlessTest : public ::testing::Test {
     appFrame.pumping = 0;
     display.state = 0;
     display.flags = kDisplayWindowed;
-    display.viewX = display.viewY = 0;
+    display.viewX = 0;
+    display.viewY = 0;
   }
   static headless::Backend& b() { return headless::TheBackend(); }
   static double NowMs() { return static_cast<double>(b().VirtualNow()) / 1e6; }
