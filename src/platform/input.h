@@ -12,8 +12,8 @@ constexpr uint8_t kKeyLAlt = 0x38, kKeyRAlt = 0xB8, kKeyLShift = 0x2A, kKeyRShif
                   kKeyLCtrl = 0x1D, kKeyRCtrl = 0x9D, kKeyNumLock = 0x45, kKeyCapsLock = 0x3A;
 
 struct InputState {
-  bool directInput = false;  // the host keyboard service exists
-  bool keyboard = false;     // the keyboard device was created
+  bool directInput = false;      // the host keyboard service exists
+  Shared<bool> keyboard{false};  // the keyboard device was created (the poll thread reads it)
   int (*idleCallback)() = nullptr;
   Shared<uint32_t> ready{0};
   Shared<uint32_t> pollBusy{0};
