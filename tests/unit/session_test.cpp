@@ -1,8 +1,5 @@
 // The game session: the game clock's tick rule, scene names, whole sessions on the demo game,
 // the scene refresh with its fade, and the face portraits.
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,13 +10,13 @@
 #include "draw/sprites.h"
 #include "formats/picture_format.h"
 #include "frame/configuration.h"
-#include "headless_fixture.h"
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "session/game_loop.h"
 #include "session/language.h"
 #include "session/scene_loop.h"
 #include "session/session_state.h"
+#include "session_fixture.h"
 #include "world/scene.h"
 
 namespace {
@@ -27,44 +24,6 @@ namespace {
 uint16_t PixelAt(int x, int y) {
   return backBuffer[y * kBufferWidth + x];
 }
-
-// A game running on the headless backend with the display set up, as WinMain leaves it.
-class SessionTest : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(StartFrameClock(PumpMessages), 0);
-    b().Show();
-    InitDisplay(nullptr);
-    ASSERT_EQ(SetupDisplay(kDisplayWindowed, 640, 480, 16, kBufferWidth, kBufferHeight, 0), 0);
-    MeasureRefreshRate();
-    ClearSprites();
-    compositor = Compositor{};
-    AllocateWorkingBlock();
-  }
-  void TearDown() override {
-    CloseAllPaks();
-    ASSERT_EQ(chdir(cwd_), 0);
-    HeadlessTest::TearDown();
-  }
-
-  // One session on the demo game until `endMs`, when it is ended as the last movie ends it;
-  // `during` runs at the given times while it plays.
-  void PlaySession(double endMs, std::vector<std::pair<double, std::function<void()>>> during) {
-    ASSERT_EQ(chdir(RV_DEMO_GAME_DIR), 0);
-    std::strcpy(dataRoot, ".\\");
-    for (auto& [ms, fn] : during) b().Schedule(static_cast<uint64_t>(ms * 1e6), fn);
-    b().Schedule(static_cast<uint64_t>(endMs * 1e6), [] {
-      std::strcpy(gameLoop.movieName, "OUTRO.AVX");
-      gameLoop.movieRequested = 1;
-      gameLoop.sceneChangeRequested = 1;
-    });
-    StartGameSession();
-  }
-
-  char cwd_[PATH_MAX] = {};
-};
 
 TEST(GameClock, ElevenTicksPer150Ms) {
   gameClock.calls = 0;
