@@ -237,6 +237,33 @@ class CommandCompiler {
     Put(static_cast<int16_t>(number < 0 ? 0 : number));
   }
 
+  // A name of a row of a scene table; some kinds have a word that names none (-1).
+  void NamedRow(char kind, const char* word) {
+    struct NameKind {
+      char kind;
+      int (*find)(const char*);
+      const char* what;
+      const char* none;
+    };
+    static constexpr NameKind kNameKinds[] = {{'w', FindPersonByName, "person", nullptr},
+                                              {'W', FindPersonByName, "person", "EXTRA"},
+                                              {'a', FindAnimaByName, "anima", nullptr},
+                                              {'e', FindEntryByName, "scene entry", nullptr},
+                                              {'c', FindFaceByName, "face", nullptr},
+                                              {'o', FindSceneSoundByName, "sound", nullptr},
+                                              {'h', FindAnimaByName, "shadow track", "NULL"}};
+    for (const NameKind& k : kNameKinds) {
+      if (k.kind != kind) continue;
+      if (k.none && std::strcmp(word, k.none) == 0) {
+        Name(word);
+        Put(-1);
+      } else {
+        Resolved(word, k.find(word), k.what);
+      }
+      return;
+    }
+  }
+
   void Argument(char kind) {
     char word[kWordSize];
     switch (kind) {
@@ -288,46 +315,18 @@ class CommandCompiler {
         Variable(word, false);
         break;
       case 'W':
-        Word(word);
-        if (std::strcmp(word, "EXTRA") == 0) {
-          Name(word);
-          Put(-1);
-        } else {
-          Resolved(word, FindPersonByName(word), "person");
-        }
-        break;
       case 'w':
+      case 'a':
+      case 'e':
+      case 'c':
+      case 'o':
+      case 'h':
         Word(word);
-        Resolved(word, FindPersonByName(word), "person");
+        NamedRow(kind, word);
         break;
       case 's':
         Word(word);
         Speaker(word);
-        break;
-      case 'a':
-        Word(word);
-        Resolved(word, FindAnimaByName(word), "anima");
-        break;
-      case 'e':
-        Word(word);
-        Resolved(word, FindEntryByName(word), "scene entry");
-        break;
-      case 'c':
-        Word(word);
-        Resolved(word, FindFaceByName(word), "face");
-        break;
-      case 'o':
-        Word(word);
-        Resolved(word, FindSceneSoundByName(word), "sound");
-        break;
-      case 'h':
-        Word(word);
-        if (std::strcmp(word, "NULL") == 0) {
-          Name(word);
-          Put(-1);
-        } else {
-          Resolved(word, FindAnimaByName(word), "shadow track");
-        }
         break;
       case 'r': {
         Word(word);
