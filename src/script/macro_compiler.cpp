@@ -51,27 +51,30 @@ int LineOf(int32_t position) {
   return line;
 }
 
+void ReportV(int32_t position, const char* macro, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+void ReportV(int32_t position, const char* macro, const char* format, va_list args) {
+  if (!macroProblemHandler) return;
+  char text[400];
+  std::vsnprintf(text, sizeof text, format, args);
+  macroProblemHandler({macro, LineOf(position), position, text});
+}
+
 void ReportAt(int32_t position, const char* macro, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void ReportAt(int32_t position, const char* macro, const char* format, ...) {
-  if (!macroProblemHandler) return;
-  char text[400];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  ReportV(position, macro, format, args);
   va_end(args);
-  macroProblemHandler({macro, LineOf(position), position, text});
 }
 // A problem with the word just read.
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Report(const char* format, ...) {
-  if (!macroProblemHandler) return;
-  char text[400];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  ReportV(state.wordStart, CurrentName(), format, args);
   va_end(args);
-  macroProblemHandler({CurrentName(), LineOf(state.wordStart), state.wordStart, text});
 }
 
 // The next word into dest; false, with dest empty, at the end of the text.
