@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
-#include "resources/pak_archive.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 
@@ -21,27 +21,22 @@ namespace {
   FatalExit(text);
 }
 
-PackedPicture8 Frame(const std::string& name) {
-  return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
-}
-
 // The anchor file: one triple of signed 16-bit values per frame. A file shorter than its frames
 // need stops the game: the frames could not be placed.
 void LoadAnchors(const std::string& name, HeroFrameSet& set) {
-  int archive = GlobalArchiveOf(name.c_str());
-  int16_t triples[kMaxSetFrames * 3] = {};
-  int32_t size = PakFileSize(archive, name.c_str());
-  if (size < set.count * 6) BadSet("anchors", name.c_str());
-  if (LoadPakFile(archive, name.c_str(), triples, static_cast<uint32_t>(set.count * 6)) != 0)
-    BadSet("anchors", name.c_str());
-  for (int i = 0; i < set.count; ++i)
-    set.anchors[i] = {triples[3 * i], triples[3 * i + 1], triples[3 * i + 2]};
+  std::vector<uint8_t> bytes = LoadGlobalBytes(name.c_str());
+  if (bytes.size() < static_cast<size_t>(set.count) * 6) BadSet("anchors", name.c_str());
+  for (int i = 0; i < set.count; ++i) {
+    int16_t triple[3];
+    std::memcpy(triple, bytes.data() + 6 * i, sizeof triple);
+    set.anchors[i] = {triple[0], triple[1], triple[2]};
+  }
 }
 
 void LoadSet(HeroFrameSet& set, const char* anchorName, int count, auto frameName) {
   set = HeroFrameSet{};
   set.count = count;
-  for (int i = 0; i < count; ++i) set.frames[i] = Frame(frameName(i));
+  for (int i = 0; i < count; ++i) set.frames[i] = LoadGlobalPacked(frameName(i));
   LoadAnchors(std::string(anchorName) + ".SFB", set);
 }
 
@@ -49,7 +44,7 @@ void LoadStanding(const char* const names[], const int anchors[][2]) {
   for (int c = 0; c < kHeroClassCount; ++c) {
     std::string name = std::string(names[c]) + ".PBM";
     PackedPicture8& picture = heroOutfit.standing[c];
-    picture = Frame(name);
+    picture = LoadGlobalPacked(name);
     if (picture && picture.size > kStandingPictureLimit) BadSet("standing picture", name.c_str());
     int width = picture ? picture.Width() : 0;
     heroOutfit.standingAnchors[c] = {static_cast<int16_t>(anchors[c][0]),

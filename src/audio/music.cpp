@@ -2,6 +2,7 @@
 #include "audio/music.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/sound_output.h"
 #include "formats/game_files.h"
@@ -50,5 +51,6 @@ void SetMusicFactor(float factor) {
 }
 
 void SetMusicPath(const char* fileName) {
-  std::snprintf(music.path, sizeof music.path, "%.255s%s%.50s", dataRoot, kMusicFolder, fileName);
+  std::snprintf(music.path, sizeof music.path, "%s",
+                GamePath(std::string(kMusicFolder) + fileName).c_str());
 }

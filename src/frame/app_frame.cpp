@@ -32,7 +32,9 @@ namespace {
 
 bool presentedThisCall = false;  // PresentIfDue really presented: the pump pass was not idle
 
-host::Window& Win() { return *host::Get().window; }
+host::Window& Win() {
+  return *host::Get().window;
+}
 
 // Devices stop and resume together, in the orders the window events need.
 void SuspendDevices(bool clockFirst) {
@@ -49,7 +51,9 @@ void ResumeDevices() {
 }
 
 // Puts the whole picture on screen again after the display was away.
-void RepaintScreen() { RedrawAll(0); }
+void RepaintScreen() {
+  RedrawAll(0);
+}
 
 }  // namespace
 
@@ -75,7 +79,7 @@ int WinMain() {
   InitDisplay(OnDisplayReady);
   SetupDisplay(inWindow ? kDisplayWindowed : kDisplayFullScreen, 640, 480, 16, kBufferWidth,
                kBufferHeight, 0);
-  introMovieAvailable = host::FileReadable(std::string(dataRoot) + "MOVIES\\INTRO.AVX") ? 1 : 0;
+  introMovieAvailable = host::FileReadable(GamePath("MOVIES\\INTRO.AVX")) ? 1 : 0;
   RunCrashTest();  // a test hook: faults here only when the environment asks for it
   do {
     menuResult = static_cast<uint32_t>(MainMenu(soundAvailable, PumpMessages));

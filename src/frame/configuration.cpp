@@ -12,6 +12,10 @@ uint16_t inWindow;
 uint32_t lightVersion;
 char dataRoot[256];
 
+std::string GamePath(const std::string& relative) {
+  return std::string(dataRoot) + relative;
+}
+
 namespace {
 
 constexpr size_t kMaxDirectoryBytes = 512;  // the value's limit, terminator included

@@ -12,6 +12,9 @@ extern uint16_t inWindow;      // low 16 bits of "InWindow"; 0 when not read
 extern uint32_t lightVersion;  // "EasyVer" was nonzero
 extern char dataRoot[256];     // prefix of every data path
 
+// A game path: dataRoot and the path relative to it.
+std::string GamePath(const std::string& relative);
+
 // Reads the key once at start-up. 1 when the installation directory was found, else 0.
 uint32_t ReadConfiguration();
 // The "Directory" value, or "" when the key or the value cannot be read.

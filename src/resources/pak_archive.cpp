@@ -210,6 +210,18 @@ int LoadPakFile(int archive, const char* name, void* dest, uint32_t max) {
   return 0;
 }
 
+bool LoadWholePakFile(int archive, const char* name, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  int32_t size = PakFileSize(archive, name);
+  if (size <= 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  if (LoadPakFile(archive, name, bytes.data(), static_cast<uint32_t>(size)) < 0) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
 int PakFileExists(int archive, const char* name) {
   if (!ArchiveOpen(archive)) return BadHandle("OpenPakFile");
   return FindEntry(pakArchives[archive], UpperCase(name)) ? 1 : 0;

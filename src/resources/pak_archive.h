@@ -42,3 +42,5 @@ int32_t PakFileSize(int archive, const char* name);
 // Reads at most max bytes (0: the whole member) into dest.
 int LoadPakFile(int archive, const char* name, void* dest, uint32_t max);
 int PakFileExists(int archive, const char* name);
+// The whole member into `bytes`; false (and `bytes` empty) when it is missing, empty or unread.
+bool LoadWholePakFile(int archive, const char* name, std::vector<uint8_t>& bytes);

@@ -48,32 +48,6 @@ Picture16* PlacePicture(uint8_t* at, int width, int height) {
   return new (at) Picture16{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
 }
 
-std::string GamePath(const char* relative) {
-  return std::string(dataRoot) + relative;
-}
-
-Picture16Ptr Global16(const std::string& name) {
-  return LoadPicture16(GlobalArchiveOf(name.c_str()), name.c_str());
-}
-
-PackedPicture8 GlobalPacked(const std::string& name) {
-  return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
-}
-
-LoadedBytes GlobalBytes(const char* name) {
-  LoadedBytes loaded;
-  int archive = GlobalArchiveOf(name);
-  int32_t size = PakFileSize(archive, name);
-  if (size <= 0) return loaded;
-  loaded.bytes = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
-  if (LoadPakFile(archive, name, loaded.bytes.get(), static_cast<uint32_t>(size)) != 0) {
-    loaded.bytes.reset();
-    return loaded;
-  }
-  loaded.size = static_cast<uint32_t>(size);
-  return loaded;
-}
-
 // The belt three times side by side, 792 pixels apart; a larger belt is cut to its place.
 void BuildToolStrip() {
   Picture16* strip = workingBlock.toolStrip;
@@ -92,28 +66,29 @@ void LoadGlobalFaces() {
     face = Face{};
     std::snprintf(face.name, sizeof face.name, "%s", g.person);
     std::string prefix = g.prefix;
-    face.main = GlobalPacked(prefix + "F.PBM");
+    face.main = LoadGlobalPacked(prefix + "F.PBM");
     face.eyes = {static_cast<int16_t>(g.eyesX), static_cast<int16_t>(g.eyesY)};
     for (int n = 0; n < 3; ++n)
-      face.eyePictures[n] = GlobalPacked(Numbered((prefix + "E").c_str(), n + 1, 1, ".PBM"));
+      face.eyePictures[n] = LoadGlobalPacked(Numbered((prefix + "E").c_str(), n + 1, 1, ".PBM"));
     face.mouth = {static_cast<int16_t>(g.mouthX), static_cast<int16_t>(g.mouthY)};
     for (int n = 0; n < 5; ++n)
-      face.mouthPictures[n] = GlobalPacked(Numbered((prefix + "M").c_str(), n + 1, 1, ".PBM"));
+      face.mouthPictures[n] = LoadGlobalPacked(Numbered((prefix + "M").c_str(), n + 1, 1, ".PBM"));
   }
 }
 
 void LoadFirstSessionShadows() {
   int i = 0;
   for (const char* set : kHeroShadowSets)
-    for (int n = 1; n <= 12; ++n) globals.shadows[i++] = GlobalPacked(Numbered(set, n, 2, ".PBM"));
+    for (int n = 1; n <= 12; ++n)
+      globals.shadows[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
 }
 
 // The turning shadows in four groups from 16 down, then the seventeenth.
 void LoadTurnShadows() {
   int i = 0;
   for (int n = 16; n >= 1; --n)
-    globals.turnShadows[i++] = GlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
-  globals.turnShadows[i] = GlobalPacked("SHROT17.PBM");
+    globals.turnShadows[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
+  globals.turnShadows[i] = LoadGlobalPacked("SHROT17.PBM");
 }
 
 void LoadCursorAnimations() {
@@ -129,7 +104,7 @@ void LoadCursorAnimations() {
   int i = 0;
   for (const Run& r : kRuns)
     for (int n = r.first; n <= r.last && i < kCursorAnimationPictures; ++n)
-      globals.cursorAnimations[i++] = Global16(Numbered(r.prefix, n, r.digits, ".BM"));
+      globals.cursorAnimations[i++] = LoadGlobal16(Numbered(r.prefix, n, r.digits, ".BM"));
 }
 
 void LoadColourTables() {
@@ -239,6 +214,20 @@ void SceneLoadProgress() {
 
 }  // namespace
 
+Picture16Ptr LoadGlobal16(const std::string& name) {
+  return LoadPicture16(GlobalArchiveOf(name.c_str()), name.c_str());
+}
+
+PackedPicture8 LoadGlobalPacked(const std::string& name) {
+  return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
+}
+
+std::vector<uint8_t> LoadGlobalBytes(const char* name) {
+  std::vector<uint8_t> bytes;
+  LoadWholePakFile(GlobalArchiveOf(name), name, bytes);
+  return bytes;
+}
+
 int GlobalArchiveOf(const char* name) {
   if (globals.resourcePak < 0) return globals.globalPak;
   return PakFileExists(globals.resourcePak, name) > 0 ? globals.resourcePak : globals.globalPak;
@@ -287,29 +276,30 @@ void AllocateWorkingBlock() {
 
 void LoadGlobalAssets() {
   for (int i = 0; i < kBusyCursorFrames; ++i)
-    globals.busyCursor[i] = Global16(Numbered("CD", 2 * i, 2, ".BM"));
+    globals.busyCursor[i] = LoadGlobal16(Numbered("CD", 2 * i, 2, ".BM"));
   const char* pointers[kPointerCursors] = {"WSK.BM", "WSK_PLUS.BM", "WSK_MIN.BM"};
-  for (int i = 0; i < kPointerCursors; ++i) globals.pointer[i] = Global16(pointers[i]);
-  globals.elementList = GlobalBytes(kElementList);
+  for (int i = 0; i < kPointerCursors; ++i) globals.pointer[i] = LoadGlobal16(pointers[i]);
+  globals.elementList = LoadGlobalBytes(kElementList);
   if (firstSession) LoadGlobalFaces();
-  globals.belt = Global16("BELKA.BM");
+  globals.belt = LoadGlobal16("BELKA.BM");
   BuildToolStrip();
-  globals.pointerFrame = Global16("RAMKA.BM");
-  globals.gun[0] = Global16("SPLUWA_2.BM");
-  for (int i = 1; i < kGunPictures; ++i) globals.gun[i] = Global16(Numbered("KOLT", i, 2, ".BM"));
-  globals.heroShadow = Global16("CIEN1.BM");
+  globals.pointerFrame = LoadGlobal16("RAMKA.BM");
+  globals.gun[0] = LoadGlobal16("SPLUWA_2.BM");
+  for (int i = 1; i < kGunPictures; ++i)
+    globals.gun[i] = LoadGlobal16(Numbered("KOLT", i, 2, ".BM"));
+  globals.heroShadow = LoadGlobal16("CIEN1.BM");
   if (firstSession) LoadFirstSessionShadows();
   for (int i = 0; i < kFirePictures; ++i)
     std::snprintf(globals.fireNames[i], sizeof globals.fireNames[i], "FIR%02d.bm", i);
   if (firstSession) {
     LoadTurnShadows();
-    globals.effectBank = GlobalBytes("SFX.S16");
-    globals.talkBank = GlobalBytes("TALK.S16");
+    globals.effectBank = LoadGlobalBytes("SFX.S16");
+    globals.talkBank = LoadGlobalBytes("TALK.S16");
     globals.firstSessionLoads += 1;
   }
   LoadCursorAnimations();
-  globals.guiFrame = Global16("RAMA.BM");
-  globals.slider = Global16("SUWAK.BM");
+  globals.guiFrame = LoadGlobal16("RAMA.BM");
+  globals.slider = LoadGlobal16("SUWAK.BM");
   LoadColourTables();
   LoadLightMasks();
 }

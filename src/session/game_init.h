@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "draw/picture.h"
 #include "draw/picture_file.h"
@@ -42,25 +44,19 @@ struct WorkingBlock {
 };
 extern WorkingBlock workingBlock;
 
-// A whole member of a global archive, as bytes.
-struct LoadedBytes {
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-};
-
 // Everything a session loads once from the global archives.
 struct GlobalAssets {
   int resourcePak = -1, globalPak = -1;
   Picture16Ptr busyCursor[kBusyCursorFrames];
   Picture16Ptr pointer[kPointerCursors];  // WSK, WSK_PLUS, WSK_MIN
-  LoadedBytes elementList;
+  std::vector<uint8_t> elementList;
   Picture16Ptr belt, pointerFrame;  // BELKA, RAMKA
   Picture16Ptr gun[kGunPictures];
   Picture16Ptr heroShadow;
   PackedPicture8 shadows[kShadowPictures];          // first session
   PackedPicture8 turnShadows[kTurnShadowPictures];  // first session
   char fireNames[kFirePictures][14] = {};
-  LoadedBytes effectBank, talkBank;  // first session
+  std::vector<uint8_t> effectBank, talkBank;  // first session
   Picture16Ptr cursorAnimations[kCursorAnimationPictures];
   Picture16Ptr guiFrame, slider;
   uint16_t colourTables[kColourTables][kColourTableColours] = {};
@@ -90,3 +86,7 @@ void SceneCallback();
 void WipeScreen(bool paced);
 // The archive a global member lies in: the resource archive when it has it, else the global one.
 int GlobalArchiveOf(const char* name);
+// Global pictures and members, each from the archive that holds it.
+Picture16Ptr LoadGlobal16(const std::string& name);
+PackedPicture8 LoadGlobalPacked(const std::string& name);
+std::vector<uint8_t> LoadGlobalBytes(const char* name);

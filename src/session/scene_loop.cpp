@@ -45,10 +45,6 @@ struct OverlaySprites {
 OverlaySprites overlays;
 int16_t personSprites[kMaxPersons];
 
-std::string GamePath(const std::string& relative) {
-  return std::string(dataRoot) + relative;
-}
-
 bool SceneIs(const char* name) {
   return std::strcmp(sceneLoop.sceneFile, name) == 0;
 }

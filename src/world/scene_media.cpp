@@ -17,10 +17,8 @@ namespace {
 // sound keeps its number and plays silence.
 void DecodeSceneSound(const char* member, SceneSound& sound) {
   if (PakFileExists(sceneArchive, member) <= 0) return;
-  int32_t size = PakFileSize(sceneArchive, member);
-  if (size <= 0) return;
-  std::vector<uint8_t> packed(static_cast<size_t>(size));
-  if (LoadPakFile(sceneArchive, member, packed.data(), static_cast<uint32_t>(size)) < 0) return;
+  std::vector<uint8_t> packed;
+  if (!LoadWholePakFile(sceneArchive, member, packed)) return;
   int64_t decoded = DecodedSoundSize(packed.data(), packed.size());
   if (decoded < 0 || decoded > INT32_MAX) return;
   auto sample = std::make_unique<uint8_t[]>(static_cast<size_t>(decoded));
