@@ -365,9 +365,7 @@ void StartGameSession() {
   OpenSceneArchives(gameLoop.nextSceneFile);
   LoadVariables(globals.globalPak);
   SelectCursorIconSet(GetVariable(variables.gun) != 0);
-  if (scene.view.background)
-    CopyRect(0, 0, scene.view.background->width, scene.view.background->height,
-             AreaOf(scene.view.background.get()), 0, 0, AreaOf(workingBlock.secondPicture));
+  KeepSceneBackground();
   // The cursor exists before the first load, so that the busy cursor shows while it loads.
   CreateSessionCursorSprites();
   sceneLoadProgress = SceneLoadProgress;

@@ -146,15 +146,12 @@ void MovieStandIn() {
 }  // namespace
 
 int16_t SceneNumberOf(const char* sceneFile) {
-  char digits[16] = {};
-  size_t n = 0;
-  for (const char* p = sceneFile + (std::strlen(sceneFile) >= 2 ? 2 : std::strlen(sceneFile));
-       *p && *p != '.' && n + 1 < sizeof digits; ++p)
-    digits[n++] = *p;
-  if (n > 0 && !std::isdigit(static_cast<unsigned char>(digits[n - 1]))) digits[--n] = 0;
+  // The digits from the third character on; the "." or a letter such as the "B" of "SC005B"
+  // ends them.
   int value = 0;
-  for (size_t i = 0; i < n && std::isdigit(static_cast<unsigned char>(digits[i])); ++i)
-    value = value * 10 + (digits[i] - '0');
+  for (const char* p = sceneFile + std::min<size_t>(std::strlen(sceneFile), 2);
+       std::isdigit(static_cast<unsigned char>(*p)); ++p)
+    value = std::min(value * 10 + (*p - '0'), 32767);
   return static_cast<int16_t>(value);
 }
 
@@ -179,7 +176,7 @@ bool IsSceneFileName(const char* name) {
     char c = name[i];
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return false;
   }
-  if (std::strcmp(name, "..") == 0 || name[0] == '.') return false;
+  if (name[0] == '.') return false;
   const char* extension = name + length - 4;
   return std::toupper(extension[0]) == '.' && std::toupper(extension[1]) == 'C' &&
          std::toupper(extension[2]) == 'C' && std::toupper(extension[3]) == 'G';
@@ -262,16 +259,19 @@ void StartScene() {
   input.mouseY = input.mouseClientY + display.viewY;
 }
 
+void KeepSceneBackground() {
+  if (!scene.view.background) return;
+  Picture16* kept = workingBlock.secondPicture;
+  kept->width = scene.view.background->width;
+  kept->height = scene.view.background->height;
+  CopyRect(0, 0, kept->width, kept->height, AreaOf(scene.view.background.get()), 0, 0,
+           AreaOf(kept));
+}
+
 void LeaveScene() {
   gameLoop.playerHasControl = 0;
   ParkHero();
-  if (scene.view.background) {
-    Picture16* kept = workingBlock.secondPicture;
-    kept->width = scene.view.background->width;
-    kept->height = scene.view.background->height;
-    CopyRect(0, 0, kept->width, kept->height, AreaOf(scene.view.background.get()), 0, 0,
-             AreaOf(kept));
-  }
+  KeepSceneBackground();
   PutHeldToolBack();
   if (hero.sprite >= 0) HideSprite(hero.sprite);
   for (int16_t id : personSprites)

@@ -24,6 +24,9 @@ void LoadSceneFile(const char* sceneFile);
 
 void StartSession();
 void StartScene();
+// Copies the scene's background into the second picture buffer, where it stays while the next
+// scene loads.
+void KeepSceneBackground();
 // After the frame loop of a scene.
 void LeaveScene();
 void PlayBetweenSceneMovie();
