@@ -1,10 +1,13 @@
 // The real backend: SDL2 window, renderer, events, keyboard, audio device and message boxes.
 #include "platform/host/sdl/sdl_host.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,11 @@
 #include "platform/host/common/png_writer.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/host/common/registry_file.h"
+#include "platform/host/sdl/app_icon.h"
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xatom.h>
+#endif
 
 namespace sdlhost {
 
@@ -37,9 +45,57 @@ uint32_t ModsOf(uint16_t sdlMods) {
   return m;
 }
 
+// ALSA reports a missing card through its own error printer, line after line, before SDL hears
+// of the failure. A silent printer keeps those lines off standard error; the failures themselves
+// still reach SDL as results. The library stays loaded, so SDL's own loading shares the setting.
+using AlsaErrorPrinter = void (*)(const char*, int, const char*, int, const char*, ...);
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaMessages() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  auto setPrinter =
+      reinterpret_cast<int (*)(AlsaErrorPrinter)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setPrinter) setPrinter(SilentAlsaError);
+}
+
+// Moves and sizes a full-screen window over its display when no window manager runs on the X
+// display (none has announced itself on the root window), which would otherwise do it.
+void CoverDisplayWithoutManager(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* x = info.info.x11.display;
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
+    if (data) XFree(data);
+    if (type == XA_WINDOW && count == 1) return;  // a manager is there
+  }
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+  XMoveResizeWindow(x, info.info.x11.window, display.x, display.y, static_cast<unsigned>(display.w),
+                    static_cast<unsigned>(display.h));
+  XFlush(x);
+#else
+  (void)window;
+#endif
+}
+
+bool NoSoundDevice() {
+  std::fputs("No sound device: playing without sound.\n", stderr);
+  return false;
+}
+
 }  // namespace
 
-void SdlHost::Install(int scale) {
+void SdlHost::Install(int scale, std::optional<bool> inWindow) {
   scale_ = scale;
   host::Host h;
   h.clock = this;
@@ -52,6 +108,7 @@ void SdlHost::Install(int scale) {
   h.process = this;
   h.registryPath = host::DefaultRegistryPath();
   h.instanceLockPath = host::DefaultInstanceLockPath();
+  h.inWindowOverride = inWindow;
   host::Install(h);
   host::CrtSeed(static_cast<uint32_t>(std::time(nullptr)));
 }
@@ -65,14 +122,18 @@ uint64_t SdlHost::Now() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-void SdlHost::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SdlHost::SleepMs(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Waiting loops pump in a tight loop; from the second idle pass on, block for up to a
 // millisecond or until an event arrives.
 void SdlHost::IdleYield() {
   if (idlePasses_++ == 0) return;
-  if (window_) SDL_WaitEventTimeout(nullptr, 1);
-  else SleepMs(1);
+  if (window_)
+    SDL_WaitEventTimeout(nullptr, 1);
+  else
+    SleepMs(1);
 }
 
 host::WallTime SdlHost::LocalTime() {
@@ -80,8 +141,12 @@ host::WallTime SdlHost::LocalTime() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  return host::WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                        tm.tm_hour,        tm.tm_min,     tm.tm_sec,
+  return host::WallTime{tm.tm_year + 1900,
+                        tm.tm_mon + 1,
+                        tm.tm_mday,
+                        tm.tm_hour,
+                        tm.tm_min,
+                        tm.tm_sec,
                         static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
@@ -91,8 +156,8 @@ host::WallTime SdlHost::LocalTime() {
 int SdlHost::ChooseScale() {
   if (scale_ > 0) return scale_;
   host::RegistryFile reg(host::Get().registryPath);
-  if (auto v = reg.Query(host::kGameKey, "Scale"); v && v->type == host::RegType::Dword &&
-                                                   v->dword >= 1 && v->dword <= 8)
+  if (auto v = reg.Query(host::kGameKey, "Scale");
+      v && v->type == host::RegType::Dword && v->dword >= 1 && v->dword <= 8)
     return static_cast<int>(v->dword);
   host::DesktopInfo d = Desktop();
   return (d.width >= 1400 && d.height >= 1000) ? 2 : 1;
@@ -106,9 +171,17 @@ bool SdlHost::Create(const char* title) {
     return false;
   }
   int scale = ChooseScale();
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
+  window_ =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
   if (!window_) return false;
+  // The launcher's icon; the window's class is the program's name, as the desktop file expects.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<unsigned char*>(kAppIconRgb), kAppIconSize, kAppIconSize, 24, kAppIconSize * 3,
+          SDL_PIXELFORMAT_RGB24)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
@@ -158,8 +231,8 @@ void SdlHost::Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      Msg m = e.button.button == SDL_BUTTON_LEFT    ? (down ? Msg::LButtonDown : Msg::LButtonUp)
-              : e.button.button == SDL_BUTTON_RIGHT ? (down ? Msg::RButtonDown : Msg::RButtonUp)
+      Msg m = e.button.button == SDL_BUTTON_LEFT     ? (down ? Msg::LButtonDown : Msg::LButtonUp)
+              : e.button.button == SDL_BUTTON_RIGHT  ? (down ? Msg::RButtonDown : Msg::RButtonUp)
               : e.button.button == SDL_BUTTON_MIDDLE ? (down ? Msg::MButtonDown : Msg::MButtonUp)
                                                      : Msg::Quit;
       if (m != Msg::Quit) queue_.push_back({m, 0, e.button.x, e.button.y});
@@ -188,7 +261,9 @@ void SdlHost::Translate(const SDL_Event& e) {
 void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& w) {
   using host::Msg;
   switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: queue_.push_back({Msg::Destroy, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      queue_.push_back({Msg::Destroy, 0, 0, 0});
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       queue_.push_back({Msg::Activate, host::kWaActive, 0, 0});
       break;
@@ -204,13 +279,16 @@ void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_MAXIMIZED:
       queue_.push_back({Msg::Size, host::kSizeRestored, 0, 0});
       break;
-    case SDL_WINDOWEVENT_EXPOSED: queue_.push_back({Msg::Paint, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      queue_.push_back({Msg::Paint, 0, 0, 0});
+      break;
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_LEAVE:
       cursorInClient_.store(w.event == SDL_WINDOWEVENT_ENTER, std::memory_order_relaxed);
       queue_.push_back({Msg::SetCursor, 0, 0, 0});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -245,9 +323,26 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& k) {
 }
 
 void SdlHost::ToggleFullScreen() {
-  fullScreen_ = !fullScreen_;
-  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  SetFullScreen(!fullScreen_);
+}
+
+// A window manager carries out the full-screen request: it places the window over the display
+// and puts it back afterwards. Without one (a kiosk, a bare X server) nobody does, so the
+// window is moved over the display here, and its old place and size are restored on return.
+void SdlHost::SetFullScreen(bool on) {
+  bool wasFullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  fullScreen_ = on;
+  if (on && !wasFullScreen) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on && !wasFullScreen) CoverDisplayWithoutManager(window_);
+  if (!on && wasFullScreen && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  SDL_RenderSetVSync(renderer_, on ? 0 : 1);
 }
 
 void SdlHost::SetSystemCursorVisible(bool visible) {
@@ -300,10 +395,15 @@ int SdlHost::EnumerateModes(int device, host::ModeDesc* out, int max) {
 
 int64_t SdlHost::ProbeWhite() {
   switch (Desktop().depth) {
-    case 8: return 0xFF;
-    case 15: return 0x7FFF;
-    case 16: return 0xFFFF;
-    case 24: case 32: return 0xFFFFFF;
+    case 8:
+      return 0xFF;
+    case 15:
+      return 0x7FFF;
+    case 16:
+      return 0xFFFF;
+    case 24:
+    case 32:
+      return 0xFFFFFF;
   }
   return -1;
 }
@@ -319,10 +419,8 @@ bool SdlHost::Setup(bool windowed, bool use555) {
   if (!renderer_) return false;
   use555_ = use555;
   if (!CreateTexture()) return false;
-  fullScreen_ = !windowed;
-  if (fullScreen_) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  if (!windowed) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  SetFullScreen(!windowed);
   surfaceLost_ = false;
   return true;
 }
@@ -362,8 +460,8 @@ void SdlHost::SaveScreenshot() {
   std::snprintf(name, sizeof name, "/Rook Vantell %04d-%02d-%02d %02d-%02d-%02d.png", t.year,
                 t.month, t.day, t.hour, t.minute, t.second);
   std::string path = folder + name;
-  if (host::MakeFolders(folder) && host::WritePngRgb(path, rgb.data(), host::kViewWidth,
-                                                      host::kViewHeight))
+  if (host::MakeFolders(folder) &&
+      host::WritePngRgb(path, rgb.data(), host::kViewWidth, host::kViewHeight))
     WriteStdout("Screenshot saved to " + path + "\n");
   else
     WriteStdout("Screenshot could not be saved to " + path + "\n");
@@ -388,7 +486,8 @@ uint64_t SdlHost::MeasureVBlankTicks() {
 
 bool SdlAudio::Open(int sampleRate) {
   if (sampleRate != static_cast<int>(kOutputRate)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SilenceAlsaMessages();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoSoundDevice();
   SDL_AudioSpec want{}, have{};
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
@@ -402,7 +501,7 @@ bool SdlAudio::Open(int sampleRate) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return NoSoundDevice();
   }
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -431,7 +530,9 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
   constexpr uint32_t kEnter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
   constexpr uint32_t kEscape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   switch (buttons) {
-    case host::BoxButtons::Ok: add(host::kIdOk, "OK", kEnter | kEscape); break;
+    case host::BoxButtons::Ok:
+      add(host::kIdOk, "OK", kEnter | kEscape);
+      break;
     case host::BoxButtons::OkCancel:
       add(host::kIdOk, "OK", kEnter);
       add(host::kIdCancel, "Cancel", kEscape);
@@ -445,8 +546,8 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
       add(host::kIdNo, "No", kEscape);
       break;
   }
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, utfCaption.c_str(), utfText.c_str(),
-                         count, data, nullptr};
+  SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_WARNING, window_, utfCaption.c_str(), utfText.c_str(), count, data, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
     pressed = buttons == host::BoxButtons::Ok ? host::kIdOk : host::kIdCancel;
