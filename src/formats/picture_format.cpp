@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 // Files and memory hold the same bytes; that needs a little-endian machine.
 static_assert(std::endian::native == std::endian::little);
@@ -156,4 +157,24 @@ std::vector<uint8_t> WritePackedPicture8(const Picture8& picture) {
     i += n;
   }
   return out;
+}
+
+Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
+  size_t bytes = sizeof(Picture16) + size_t{width} * height * 2;
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  Picture16Ptr p(new (block) Picture16);
+  p->width = width;
+  p->height = height;
+  return p;
+}
+
+Picture8Ptr NewPicture8(uint16_t width, uint16_t height) {
+  size_t bytes = sizeof(Picture8) + size_t{width} * height;
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  Picture8Ptr p(new (block) Picture8);
+  p->width = width;
+  p->height = height;
+  return p;
 }
