@@ -4,6 +4,7 @@
 # again brings back the old place and size. The game runs with the system's own sound set-up:
 # without a sound device, standard error holds at most the game's one line about it.
 set -u
+. "$(dirname "$0")/x_window.sh"
 game=$1 xshot=$2 out=$3 data=$4
 rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000000\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
@@ -20,13 +21,7 @@ eventually() {
 
 # InWindow says full screen; --window holds for this run.
 "$game" --window --scale 1 > game.out 2> game.err & pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Rook Vantell$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || fail "no window: $(cat game.err)"
+win=$(find_window_named 'Rook Vantell') || fail "no window: $(cat game.err)"
 sleep 2  # the office appears
 windowed=$(geometry)
 read -r _ _ w h <<< "$windowed"

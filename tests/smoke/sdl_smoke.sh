@@ -3,6 +3,7 @@
 # with exit code 1, Alt+F4 (no window manager here) and SIGTERM end the game with "OK. Bye!".
 # The game plays a copy of the demo's game directory, which is its working directory.
 set -u
+. "$(dirname "$0")/x_window.sh"
 game=$1 out=$2 data=$3
 rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000001\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
@@ -10,14 +11,7 @@ export RV_REGISTRY_FILE=$out/registry.reg RV_INSTANCE_LOCK=$out/instance.lock
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 
-find_window() {
-  for _ in $(seq 100); do
-    w=$(xdotool search --name '^Rook Vantell$' 2>/dev/null | head -n 1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
+find_window() { find_window_named 'Rook Vantell'; }
 
 # 1. Open, refuse a second instance, close with Alt+F4.
 "$game" > first.out 2> first.err & pid=$!
