@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real backend under a virtual X server: the window opens, a second instance leaves at once
-# with exit code 1, Alt+F4 (no window manager here) and SIGTERM end the game with "OK. Bye!".
+# with exit code 1, Alt+F4 (no window manager here) and SIGTERM end the game with "OK. Bye!";
+# with a sound device the game prints nothing on standard error.
 # The game plays a copy of the demo's game directory, which is its working directory.
 set -u
 . "$(dirname "$0")/x_window.sh"
@@ -24,6 +25,8 @@ xdotool key --window "$win" alt+F4
 wait "$pid"; rc=$?
 [ $rc -eq 1 ] || fail "exit code $rc after Alt+F4"
 grep -qx 'OK. Bye!' first.out || fail "no OK. Bye! after Alt+F4: $(cat first.out first.err)"
+# A sound device opened (SDL's dummy one): nothing about sound, nothing at all on stderr.
+[ -s first.err ] && fail "standard error with a sound device: $(cat first.err)"
 
 # 2. SIGTERM is a close request too.
 "$game" > term.out 2> term.err & pid=$!
