@@ -8,6 +8,7 @@
 
 #include "anim/faces.h"
 #include "anim/hero_sets.h"
+#include "audio/effects.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
@@ -338,7 +339,7 @@ void GameClockCallback() {
 
 void SceneCallback() {
   gameClock.callbackCalls = gameClock.callbackCalls + 1;
-  if (soundAvailable && kMusicEnabled) StepMusicVolume();
+  if (soundAvailable && kMusicEnabled) FadeMusicTick();
   BusyCursorStep();
   ScrollStep();
   CursorInsideStep();
@@ -349,11 +350,12 @@ void StartGameSession() {
   gameLoop.playerHasControl = 1;
   sceneLoop.sceneGroup = 0;
   fadeRequested = 0;
-  if (kMusicEnabled) SetMusicPath(kMenuMusic);
+  if (kMusicEnabled) SetMusicName(kMenuMusic);
   SetFirstScene("SC034");
   SetVariable(variables.last, 33);
   globals.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
   globals.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
+  effects.globalArchive = globals.globalPak;
   LoadGlobalAssets();
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
