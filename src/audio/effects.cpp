@@ -133,6 +133,35 @@ int EffectChannelVolume(int volume) {
   return std::min(level * 2, 127);  // the channel doubles what PlaySample is given
 }
 
+int ChooseEffectChannel(int channel, bool replaceable) {
+  if (channel >= 11 && channel <= 14) {
+    effects.channels[channel - 10].locked = 1;
+    return channel - 10;
+  }
+  if (channel < 1 || channel > 4) return 0;  // channel fields are 1..4 or 11..14
+  int taken = WalkSideList(channel);
+  if (taken && !replaceable) effects.channels[taken].replaceable = 0;
+  int chosen = taken ? taken : channel;
+  bool found = taken != 0;
+  // The redirections: when every channel of the side carries the mark, nothing plays (the walk
+  // would otherwise end on the locked channel and cut a ringing telephone).
+  if (effects.channels[chosen].locked) {
+    chosen = FirstWithout(chosen, &EffectChannel::locked);
+    if (!chosen) return 0;
+    found = true;
+  }
+  if (effects.channels[chosen].speech) {
+    chosen = FirstWithout(chosen, &EffectChannel::speech);
+    if (!chosen) return 0;
+    found = true;
+  }
+  if (replaceable) {
+    if (!found) return 0;
+    effects.channels[chosen].replaceable = 1;
+  }
+  return chosen;
+}
+
 int PlayEffect(int channel, int index, int volume, bool replaceable) {
   if (index < 0 || !sound.soundOn) return 0;
   // Outside input: a sound the scene does not have, or whose sample could not be loaded, and a
@@ -140,34 +169,8 @@ int PlayEffect(int channel, int index, int volume, bool replaceable) {
   if (index >= effects.sampleCount || !effects.samples[index]) return 0;
   if (volume < 0 || volume > 64) return 0;
   volume = std::min(volume * 2, 64);
-  int chosen = 0;
-  if (channel >= 11 && channel <= 14) {
-    chosen = channel - 10;
-    effects.channels[chosen].locked = 1;
-  } else if (channel >= 1 && channel <= 4) {
-    int taken = WalkSideList(channel);
-    if (taken && !replaceable) effects.channels[taken].replaceable = 0;
-    chosen = taken ? taken : channel;
-    bool found = taken != 0;
-    // The redirections: when every channel of the side carries the mark, nothing plays (the
-    // walk would otherwise end on the locked channel and cut a ringing telephone).
-    if (effects.channels[chosen].locked) {
-      chosen = FirstWithout(chosen, &EffectChannel::locked);
-      if (!chosen) return 0;
-      found = true;
-    }
-    if (effects.channels[chosen].speech) {
-      chosen = FirstWithout(chosen, &EffectChannel::speech);
-      if (!chosen) return 0;
-      found = true;
-    }
-    if (replaceable) {
-      if (!found) return 0;
-      effects.channels[chosen].replaceable = 1;
-    }
-  } else {
-    return 0;  // channel fields are 1..4 or 11..14
-  }
+  int chosen = ChooseEffectChannel(channel, replaceable);
+  if (!chosen) return 0;
   EffectChannel& e = effects.channels[chosen];
   PlaySample(MapChannel(chosen), effects.samples[index], volume * config.SFXVol / 64);
   e.sample = static_cast<int16_t>(index);

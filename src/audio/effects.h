@@ -46,6 +46,8 @@ void SweepEffectChannels();
 // Plays the scene's sound on a channel of the side `channel` asks for (1 to 4), or forced on
 // channel - 10 with its lock (11 to 14), at volume 0..64. The channel used, or 0.
 int PlayEffect(int channel, int index, int volume, bool replaceable);
+// PlayEffect's choice of a channel (setting the lock and replaceable marks it sets); 0: none.
+int ChooseEffectChannel(int channel, bool replaceable);
 // Plays a spoken line on channel 1 or 3 (left) or 2 or 4 (right). Volume 0..64, plus 100 to
 // look in "GLOBAL.PAK" too; fromGlobal plays the member of that very name from "GLOBAL.PAK" as
 // a finished sample. 1 when a line started.

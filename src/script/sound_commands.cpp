@@ -35,7 +35,7 @@ void EffectVolumeCommand(int, Command& c) {
 void UnlockCanalCommand(int, Command& c) {
   if (c.a < 1 || c.a > kEffectChannels) return;
   effects.channels[c.a].locked = 0;
-  TraceSound("%d unlocked", c.a);
+  if (sound.soundOn) TraceSound("%d unlocked", c.a);
 }
 
 // The macro's wait counter marks that this command started the fade-out it waits for. The

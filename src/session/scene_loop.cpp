@@ -269,9 +269,13 @@ void LeaveScene() {
 void PlayBetweenSceneMovie() {
   for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
   if (std::strcmp(gameLoop.movieName, "OUTRO.AVX") == 0) gameLoop.endOfGame = 1;
-  // The 14 ms tick lowers the music by 1 a step; the loop only waits (pumping) for the end.
+  // The 14 ms tick lowers the music by 1 a step; the loop only waits (pumping) for the end,
+  // and no longer than the tick needs to come down from the highest level.
   FadeMusicOut(1);
-  while (!MusicSilenced() && MusicFadeNow().state == kMusicFadingOut) WaitMs(10);
+  for (int wait = 0;
+       wait < 2 * kMusicLevelMost && !MusicSilenced() && MusicFadeNow().state == kMusicFadingOut;
+       ++wait)
+    WaitMs(14);
   StopMusic();
   if (hero.sprite >= 0) HideSprite(hero.sprite);
   MovieStandIn();
