@@ -6,11 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "anim/hero.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/game_loop_state.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
-#include "session/session_state.h"
+#include "world/interaction.h"
 
 int lastActivated = -1;
 int takeOwner = -1;
