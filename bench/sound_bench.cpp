@@ -125,18 +125,29 @@ void BM_MusicTick_1000(benchmark::State& state) {
 BENCHMARK(BM_MusicTick_1000)->Name("MusicTick/1000");
 
 // A thousand choices of an effect's channel over locks, speech and replaceable marks, both
-// sides and forced channels.
+// sides and forced channels; the marks come from a table made before the clock runs.
 void BM_PlayEffectChoose(benchmark::State& state) {
   const int requests[] = {1, 2, 3, 4, 11, 12, 1, 2};
+  struct Case {
+    EffectChannel channels[kEffectChannels + 1];
+    int request;
+    bool replaceable;
+  };
+  std::vector<Case> cases(1000);
+  for (int i = 0; i < 1000; ++i) {
+    for (int c = 1; c <= kEffectChannels; ++c) {
+      cases[i].channels[c].locked = (i + c) % 3 == 0;
+      cases[i].channels[c].speech = (i + c) % 5 == 0;
+      cases[i].channels[c].replaceable = (i + c) % 4 == 0;
+    }
+    cases[i].request = requests[i % 8];
+    cases[i].replaceable = i % 7 == 0;
+  }
   for (auto _ : state) {
     int sum = 0;
-    for (int i = 0; i < 1000; ++i) {
-      for (int c = 1; c <= kEffectChannels; ++c) {
-        effects.channels[c].locked = (i + c) % 3 == 0;
-        effects.channels[c].speech = (i + c) % 5 == 0;
-        effects.channels[c].replaceable = (i + c) % 4 == 0;
-      }
-      sum += ChooseEffectChannel(requests[i % 8], i % 7 == 0);
+    for (const Case& c : cases) {
+      std::memcpy(effects.channels, c.channels, sizeof c.channels);
+      sum += ChooseEffectChannel(c.request, c.replaceable);
     }
     benchmark::DoNotOptimize(sum);
   }
