@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -273,9 +274,15 @@ void KeepLastRowPerAddress(Unit& unit, const Segment& code) {
 // ---------------------------------------------------------------------------------------------
 // Writing the map
 
-std::string Relative(const Options& o, const std::string& path) {
+// A unit's path relative to the source root. Builds that rewrite their debug paths (a compiler
+// cache's base folder, a prefix map) record them relative to the build folder, which is where
+// this runs.
+std::string Relative(const Options& o, const std::string& recorded) {
+  std::string path = recorded;
+  if (!path.empty() && path[0] != '/')
+    path = std::filesystem::absolute(path).lexically_normal().string();
   if (!o.root.empty() && path.rfind(o.root + "/", 0) == 0) return path.substr(o.root.size() + 1);
-  return path;
+  return recorded;
 }
 
 std::string ObjectName(const Unit& unit) {
