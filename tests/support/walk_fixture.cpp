@@ -16,11 +16,13 @@ WalkTriangle Tri(int x1, int y1, int x2, int y2, int x3, int y3) {
 
 std::vector<WalkTriangle> Overlapping(std::vector<WalkTriangle> triangles, int pixels) {
   for (WalkTriangle& t : triangles) {
-    float cx = (t.p[0].x + t.p[1].x + t.p[2].x) / 3.0f, cy = (t.p[0].y + t.p[1].y + t.p[2].y) / 3.0f;
+    float cx = (t.p[0].x + t.p[1].x + t.p[2].x) / 3.0f,
+          cy = (t.p[0].y + t.p[1].y + t.p[2].y) / 3.0f;
     for (Point16& p : t.p) {
       float dx = p.x - cx, dy = p.y - cy, d = std::sqrt(dx * dx + dy * dy);
       if (d == 0) continue;
-      p = {int16_t(std::lround(p.x + dx / d * pixels)), int16_t(std::lround(p.y + dy / d * pixels))};
+      p = {int16_t(std::lround(p.x + dx / d * pixels)),
+           int16_t(std::lround(p.y + dy / d * pixels))};
     }
   }
   return triangles;
@@ -141,4 +143,71 @@ std::string WalkSceneText(const WalkScene& walk) {
     text += line;
   }
   return text;
+}
+
+namespace {
+
+WalkScene LCorridor() {
+  return {Overlapping({Tri(100, 100, 440, 100, 440, 160), Tri(100, 100, 100, 160, 440, 160),
+                       Tri(440, 100, 500, 100, 500, 160), Tri(440, 100, 440, 160, 500, 160),
+                       Tri(440, 160, 500, 160, 500, 420), Tri(440, 160, 440, 420, 500, 420)}),
+          {}};
+}
+
+WalkScene Room(std::vector<FootprintSpec> footprints, int top = 40) {
+  return {Overlapping({Tri(40, top, 600, top, 600, 440), Tri(40, top, 40, 440, 600, 440)}),
+          footprints};
+}
+
+FootprintSpec Dart() {
+  FootprintSpec f;  // Q3 pushed in: not convex
+  f.x = 260;
+  f.y = 200;
+  f.corners[0] = {0, 0};
+  f.corners[1] = {120, 0};
+  f.corners[2] = {120, 80};
+  f.corners[3] = {90, 30};
+  return f;
+}
+
+}  // namespace
+
+std::vector<PathCase> PathCases() {
+  return {
+      {"one triangle",
+       {{Tri(100, 100, 300, 400, 500, 100)}, {}},
+       200,
+       150,
+       400,
+       200,
+       0,
+       "200,150 400,200",
+       false,
+       false},
+      {"L corridor", LCorridor(), 150, 130, 470, 400, 0, "150,130 439,161 470,400", false, false},
+      {"goal outside", LCorridor(), 150, 130, 300, 300, 0, "150,130 300,300", false, true},
+      {"start outside", LCorridor(), 150, 60, 470, 400, 0, "150,60 150,100 439,159 470,400", true,
+       false},
+      {"desk between", Room({Box(260, 200, 380, 280)}), 100, 250, 540, 250, 0,
+       "100,250 251,286 389,285 540,250", false, false},
+      {"desk at the wall", Room({Box(260, 192, 380, 280)}, 190), 100, 230, 540, 230, 0,
+       "100,230 252,286 388,285 540,230", false, false},
+      {"click on the desk", Room({Box(260, 200, 380, 280)}), 100, 240, 320, 250, 1, "", false,
+       false},
+      {"walk onto the desk", Room({Box(260, 200, 380, 280)}), 100, 240, 320, 250, 0,
+       "100,240 251,286 325,285 320,250", false, false},
+      {"nearly collinear",
+       {Overlapping({Tri(0, 0, 400, 0, 400, 400), Tri(0, 0, 0, 400, 400, 400)}), {}},
+       50,
+       100,
+       300,
+       120,
+       0,
+       "50,100 300,120",
+       false,
+       false},
+      {"not convex", Room({Dart()}), 100, 240, 540, 240, 0, "100,240 540,240", false, false},
+      {"overlapping", Room({Box(200, 150, 330, 300), Box(300, 180, 420, 330)}), 100, 240, 540, 240,
+       0, "100,240 193,308 337,307 338,240 540,240", false, false},
+  };
 }

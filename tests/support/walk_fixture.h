@@ -41,3 +41,15 @@ int SeededRight(bool island);
 // The scene description of a walk scene: background TLO.BM, one element per footprint
 // (BOX0.BM, BOX1.BM, ...), the perspective and the walk area.
 std::string WalkSceneText(const WalkScene& walk);
+
+// The small walk areas of the path tests, each with its golden waypoint list (x,y pairs
+// separated by spaces). Each list was checked once on its `rvtool walk plan --png` picture,
+// which the rvtool test writes to the test output folder.
+struct PathCase {
+  const char* name;
+  WalkScene walk;
+  int x0, y0, x1, y1, mode;
+  const char* points;
+  bool startMoved, straight;
+};
+std::vector<PathCase> PathCases();

@@ -225,79 +225,6 @@ TEST_F(WalkTest, RefineScaleIsAThirdOfTheClampedScale) {
 
 // --- Paths ----------------------------------------------------------------------------------
 
-WalkScene LCorridor() {
-  return {Overlapping({Tri(100, 100, 440, 100, 440, 160), Tri(100, 100, 100, 160, 440, 160),
-                       Tri(440, 100, 500, 100, 500, 160), Tri(440, 100, 440, 160, 500, 160),
-                       Tri(440, 160, 500, 160, 500, 420), Tri(440, 160, 440, 420, 500, 420)}),
-          {}};
-}
-
-WalkScene Room(std::vector<FootprintSpec> footprints, int top = 40) {
-  return {Overlapping({Tri(40, top, 600, top, 600, 440), Tri(40, top, 40, 440, 600, 440)}),
-          footprints};
-}
-
-FootprintSpec Dart() {
-  FootprintSpec f;  // Q3 pushed in: not convex
-  f.x = 260;
-  f.y = 200;
-  f.corners[0] = {0, 0};
-  f.corners[1] = {120, 0};
-  f.corners[2] = {120, 80};
-  f.corners[3] = {90, 30};
-  return f;
-}
-
-// Each list was checked once on its picture (`rvtool walk plan --png`, the same scenes written
-// by the rvtool test).
-struct PathCase {
-  const char* name;
-  WalkScene walk;
-  int x0, y0, x1, y1, mode;
-  const char* points;
-  bool startMoved, straight;
-};
-
-std::vector<PathCase> PathCases() {
-  return {
-      {"one triangle",
-       {{Tri(100, 100, 300, 400, 500, 100)}, {}},
-       200,
-       150,
-       400,
-       200,
-       0,
-       "200,150 400,200",
-       false,
-       false},
-      {"L corridor", LCorridor(), 150, 130, 470, 400, 0, "150,130 439,161 470,400", false, false},
-      {"goal outside", LCorridor(), 150, 130, 300, 300, 0, "150,130 300,300", false, true},
-      {"start outside", LCorridor(), 150, 60, 470, 400, 0, "150,60 150,100 439,159 470,400", true,
-       false},
-      {"desk between", Room({Box(260, 200, 380, 280)}), 100, 250, 540, 250, 0,
-       "100,250 251,286 389,285 540,250", false, false},
-      {"desk at the wall", Room({Box(260, 192, 380, 280)}, 190), 100, 230, 540, 230, 0,
-       "100,230 252,286 388,285 540,230", false, false},
-      {"click on the desk", Room({Box(260, 200, 380, 280)}), 100, 240, 320, 250, 1, "", false,
-       false},
-      {"walk onto the desk", Room({Box(260, 200, 380, 280)}), 100, 240, 320, 250, 0,
-       "100,240 251,286 325,285 320,250", false, false},
-      {"nearly collinear",
-       {Overlapping({Tri(0, 0, 400, 0, 400, 400), Tri(0, 0, 0, 400, 400, 400)}), {}},
-       50,
-       100,
-       300,
-       120,
-       0,
-       "50,100 300,120",
-       false,
-       false},
-      {"not convex", Room({Dart()}), 100, 240, 540, 240, 0, "100,240 540,240", false, false},
-      {"overlapping", Room({Box(200, 150, 330, 300), Box(300, 180, 420, 330)}), 100, 240, 540, 240,
-       0, "100,240 193,308 337,307 338,240 540,240", false, false},
-  };
-}
-
 TEST_F(WalkTest, PlannedPathsMatchTheirGoldenLists) {
   for (const PathCase& c : PathCases()) {
     SetWalkScene(c.walk);
@@ -365,7 +292,7 @@ TEST_F(WalkTest, PlansOverSeededWalkAreasStayInTheirBounds) {
 }
 
 TEST_F(WalkTest, PositionsOutsideSixteenBitsAreRefused) {
-  SetWalkScene(Room({}));
+  SetWalkScene({Overlapping({Tri(40, 40, 600, 40, 600, 440), Tri(40, 40, 40, 440, 600, 440)}), {}});
   for (float bad : {40000.0f, -40000.0f, std::nanf("")}) {
     EXPECT_EQ(PlanWalk(bad, 100, 200, 200, 0).count, 0);
     EXPECT_EQ(PlanWalk(100, 100, 200, bad, 1).count, 0);

@@ -359,9 +359,10 @@ int CheckWalkArea(const std::function<void(bool warning, const std::string& line
 }
 
 int WalkCommand(int argc, char** argv) {
-  if (argc < 1 || std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0) {
-    std::fputs(kHelp, argc < 1 ? stderr : stdout);
-    return argc < 1 ? 1 : 0;
+  if (argc < 1) return Fail("needs plan or check (see rvtool walk --help)");
+  if (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
   }
   if (std::strcmp(argv[0], "plan") == 0) return Plan(argc - 1, argv + 1);
   if (std::strcmp(argv[0], "check") == 0) return Check(argc - 1, argv + 1);
