@@ -37,9 +37,7 @@ TEST_F(FrameClockTest, FrameLastsTwoTicks) {
 TEST_F(FrameClockTest, PausedClockStandsStillAndSkipsCallbacks) {
   static int calls;
   calls = 0;
-  ASSERT_EQ(StartTimer(
-                1, 5, [] { ++calls; }, kMultimediaTimer),
-            0);
+  ASSERT_EQ(StartTimer(1, 5, [] { ++calls; }, kMultimediaTimer), 0);
   b().AdvanceTo(100 * headless::kMs);
   uint32_t ticks = frameClock.tickCount;
   int before = calls;
@@ -63,15 +61,9 @@ TEST_F(FrameClockTest, WaitStartedBeforeAPauseNeedsItsFullActiveTime) {
 
 TEST_F(FrameClockTest, SlotRules) {
   EXPECT_EQ(StopTimer(3), 1) << "a free slot";
-  EXPECT_EQ(StartTimer(
-                6, 5, [] {}, kMultimediaTimer),
-            1)
-      << "no such slot";
+  EXPECT_EQ(StartTimer(6, 5, [] {}, kMultimediaTimer), 1) << "no such slot";
   StopAllTimers();
-  EXPECT_EQ(StartTimer(
-                1, 5, [] {}, kMultimediaTimer),
-            1)
-      << "the clock is not running";
+  EXPECT_EQ(StartTimer(1, 5, [] {}, kMultimediaTimer), 1) << "the clock is not running";
   EXPECT_EQ(StopTimer(5), 1);
   WaitMs(100);
   EXPECT_EQ(b().VirtualNow(), 0u) << "waits return at once while stopped";
@@ -92,13 +84,10 @@ TEST_F(FrameClockTest, WorkerSleepsTheRestOfItsPeriod) {
     starts.clear();
     cost = c.costMs;
     uint64_t base = b().VirtualNow();
-    ASSERT_EQ(StartTimer(
-                  4, 40,
-                  [] {
-                    starts.push_back(NowMs());
-                    b().Charge(cost);
-                  },
-                  kWorkerThread),
+    ASSERT_EQ(StartTimer(4, 40, [] {
+                starts.push_back(NowMs());
+                b().Charge(cost);
+              }, kWorkerThread),
               0);
     b().AdvanceTo(base + 125 * headless::kMs);
     StopTimer(4);
@@ -111,15 +100,11 @@ TEST_F(FrameClockTest, WorkerSleepsTheRestOfItsPeriod) {
 TEST_F(FrameClockTest, StoppedWorkerEndsAndARestartRunsOnlyOnce) {
   static int calls;
   calls = 0;
-  ASSERT_EQ(StartTimer(
-                3, 2, [] { ++calls; }, kWorkerThread),
-            0);
+  ASSERT_EQ(StartTimer(3, 2, [] { ++calls; }, kWorkerThread), 0);
   b().AdvanceTo(b().VirtualNow() + 1 * headless::kMs);
   EXPECT_EQ(StopTimer(3), 0);
   // Started again before the old worker woke: only the new one may keep running.
-  ASSERT_EQ(StartTimer(
-                3, 2, [] { ++calls; }, kWorkerThread),
-            0);
+  ASSERT_EQ(StartTimer(3, 2, [] { ++calls; }, kWorkerThread), 0);
   calls = 0;
   b().AdvanceTo(b().VirtualNow() + 100 * headless::kMs);
   EXPECT_GE(calls, 49);
@@ -133,9 +118,7 @@ TEST_F(FrameClockTest, StoppedWorkerEndsAndARestartRunsOnlyOnce) {
 TEST_F(FrameClockTest, PausedWorkerSleepsInFiveMsSteps) {
   static int calls;
   calls = 0;
-  ASSERT_EQ(StartTimer(
-                0, 50, [] { ++calls; }, kWorkerThread),
-            0);
+  ASSERT_EQ(StartTimer(0, 50, [] { ++calls; }, kWorkerThread), 0);
   b().AdvanceTo(b().VirtualNow() + 1);
   EXPECT_EQ(calls, 1);
   PauseFrameClock(0);

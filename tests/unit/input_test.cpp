@@ -43,9 +43,9 @@ TEST_F(InputTest, PseudoCodesCoverBothKeysOfAPair) {
     const char* key;
     int pseudo;
   };
-  for (Case c :
-       {Case{"LSHIFT", kKeyAnyShift}, Case{"RSHIFT", kKeyAnyShift}, Case{"LALT", kKeyAnyAlt},
-        Case{"RALT", kKeyAnyAlt}, Case{"LCTRL", kKeyAnyCtrl}, Case{"RCTRL", kKeyAnyCtrl}}) {
+  for (Case c : {Case{"LSHIFT", kKeyAnyShift}, Case{"RSHIFT", kKeyAnyShift},
+                 Case{"LALT", kKeyAnyAlt}, Case{"RALT", kKeyAnyAlt}, Case{"LCTRL", kKeyAnyCtrl},
+                 Case{"RCTRL", kKeyAnyCtrl}}) {
     SCOPED_TRACE(c.key);
     b().KeyDown(U(c.key));
     Poll();

@@ -65,7 +65,7 @@ TEST(SoundModel, VolumeAndPanInCentibels) {
     int32_t volume, pan;
   };
   const Case cases[] = {{0, -10000, -7750}, {1, -7750, -7750},  {64, -1096, -1096},
-                        {127, 0, 0},        {128, 0, 0},        {255, 0, 7750},
+                        {127, 0, 0},       {128, 0, 0},        {255, 0, 7750},
                         {300, 0, 7750},     {-5, -10000, -7750}};
   for (const Case& c : cases) {
     EXPECT_EQ(VolumeToCentibels(c.value), c.volume) << c.value;

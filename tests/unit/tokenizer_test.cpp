@@ -87,7 +87,8 @@ TEST(Tokenizer, ScramblingRoundTrips) {
   EXPECT_NE(stored, plain);
   DescrambleText(stored.data(), static_cast<int32_t>(stored.size()));
   EXPECT_EQ(stored, plain);
-  for (int b = 0; b < 256; ++b) ASSERT_EQ(DescrambleByte(ScrambleByte(static_cast<uint8_t>(b))), b);
+  for (int b = 0; b < 256; ++b)
+    ASSERT_EQ(DescrambleByte(ScrambleByte(static_cast<uint8_t>(b))), b);
 }
 
 class TextLoadTest : public IoTest {};
