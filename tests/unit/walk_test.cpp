@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/sprites.h"
+#include "resources/pak_archive.h"
+#include "script/macro_compiler.h"
 #include "walk_fixture.h"
 #include "world/walk_area.h"
 #include "world/walk_paths.h"
@@ -289,6 +292,49 @@ TEST_F(WalkTest, PlansOverSeededWalkAreasStayInTheirBounds) {
     }
   }
   std::printf("most search steps over the seeded walk areas: %d\n", int(most));
+}
+
+// Walks between points all over the demo's office, in both modes: every one between two floor
+// points finds its path. The search is exhaustive once it has a first solution, and a few trips
+// (from the floor's left edge) would explore for millions of steps: the budget ends those with the
+// path found so far.
+TEST_F(WalkTest, EveryOfficePlanFindsItsPathWithinTheBudget) {
+  sceneFailHandler = [](const char* message) { FAIL() << message; };
+  macroProblemHandler = [](const MacroProblem&) {};
+  sceneArchive = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC034.PHK").c_str());
+  ASSERT_GE(sceneArchive, 0);
+  LoadScene("SC034.CCG");
+  int32_t most = 0;
+  int plans = 0, cut = 0;
+  for (int x0 = 10; x0 < 640; x0 += 45)
+    for (int y0 = 290; y0 < 480; y0 += 30)
+      for (int x1 = 30; x1 < 640; x1 += 110)
+        for (int y1 = 305; y1 < 480; y1 += 55)
+          for (int mode : {0, 1}) {
+            WalkPlan plan = PlanWalk(float(x0), float(y0), float(x1), float(y1), mode);
+            bool floor = InWalkArea(float(x0), float(y0)) && InWalkArea(float(x1), float(y1)) &&
+                         FindFootprintAt(float(x0), float(y0)) < 0;
+            if (floor) {
+              EXPECT_FALSE(plan.straight) << x0 << "," << y0 << " to " << x1 << "," << y1;
+            }
+            ASSERT_LE(plan.count, kMaxWaypoints);
+            if (searchStats.outOfBudget) {
+              EXPECT_GT(searchStats.solutions, 0) << x0 << "," << y0 << " to " << x1 << "," << y1;
+              ++cut;
+            } else {
+              most = std::max(most, searchStats.steps);
+            }
+            ++plans;
+          }
+  std::printf("office: %d plans, the most steps of a finished search %d, %d cut after a solution\n",
+              plans, int(most), cut);
+  EXPECT_LE(cut * 50, plans) << "at most one plan in fifty ends on the budget";
+  macroProblemHandler = nullptr;
+  sceneFailHandler = nullptr;
+  ClearSprites();
+  compositor.background = nullptr;
+  CloseAllPaks();
+  sceneArchive = -1;
 }
 
 TEST_F(WalkTest, PositionsOutsideSixteenBitsAreRefused) {
