@@ -143,13 +143,8 @@ TEST_F(WalkTest, NearestWalkPointFollowsTheSixteenRays) {
 }
 
 TEST_F(WalkTest, FootprintsAndTheFirstConvexOneAtAPoint) {
-  FootprintSpec dart;  // not convex: Q3 pushed in past the centre
-  dart.x = 100;
-  dart.y = 100;
-  dart.corners[0] = {0, 0};
-  dart.corners[1] = {100, 0};
-  dart.corners[2] = {100, 100};
-  dart.corners[3] = {70, 30};
+  // Not convex: Q3 pushed in past the centre.
+  FootprintSpec dart = Quad(100, 100, {0, 0}, {100, 0}, {100, 100}, {70, 30});
   SetWalkScene({{}, {dart, Box(150, 150, 250, 250), Box(200, 200, 300, 300)}});
   ASSERT_FALSE(scene.entries[0].convex);
   ASSERT_TRUE(scene.entries[1].convex && scene.entries[2].convex);
@@ -169,13 +164,8 @@ TEST_F(WalkTest, FootprintsAndTheFirstConvexOneAtAPoint) {
 }
 
 TEST_F(WalkTest, DepthTestsOnASquareAndASlantedFootprint) {
-  FootprintSpec slanted;  // a parallelogram leaning right: upper edge y 100 .. 120
-  slanted.x = 300;
-  slanted.y = 100;
-  slanted.corners[0] = {0, 0};
-  slanted.corners[1] = {100, 20};
-  slanted.corners[2] = {120, 80};
-  slanted.corners[3] = {20, 60};
+  // A parallelogram leaning right: upper edge y 100 .. 120.
+  FootprintSpec slanted = Quad(300, 100, {0, 0}, {100, 20}, {120, 80}, {20, 60});
   SetWalkScene({{}, {Box(100, 100, 200, 150), slanted}});
   const SceneEntry &square = scene.entries[0], &slant = scene.entries[1];
   ASSERT_TRUE(square.convex && slant.convex);
