@@ -13,6 +13,7 @@
 #include "script/sound_commands.h"
 #include "script/variables.h"
 #include "world/interaction.h"
+#include "world/walk_area.h"
 
 int lastActivated = -1;
 int takeOwner = -1;
@@ -247,6 +248,15 @@ void ItemPresent(int, Command& c) {
   SetVariable(c.a, present ? 1 : 0);
 }
 
+// The point given by two variables: in a convex footprint, in the walk area.
+void PointInSecArea(int, Command& c) {
+  SetVariable(c.c, FindFootprintAt(GetVariable(c.a), GetVariable(c.b)) >= 0 ? 1 : 0);
+}
+
+void PointInWalkArea(int, Command& c) {
+  SetVariable(c.c, InWalkArea(GetVariable(c.a), GetVariable(c.b)) ? 1 : 0);
+}
+
 // --- The rest -----------------------------------------------------------------------------
 
 // Commands of the families still to come, and those executed without effect.
@@ -300,6 +310,8 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kMusic] = MusicCommand;
   t[code::kMusicVolume] = MusicVolumeCommand;
   t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
+  t[code::kPointInSecArea] = PointInSecArea;
+  t[code::kPointInWalkArea] = PointInWalkArea;
   return t;
 }
 

@@ -53,8 +53,9 @@ struct SceneEntry {
 };
 
 struct WalkTriangle {
-  Point16 p[3];
+  Point16 p[3];  // sorted by x at load
   int16_t top = 0, bottom = 0;
+  bool reordered = false;  // the file listed the points in another order
 };
 
 // Scene-wide values of the scene description.

@@ -13,6 +13,7 @@
 #include "script/tokenizer.h"
 #include "world/scene.h"
 #include "world/scene_reader.h"
+#include "world/walk_area.h"
 
 namespace {
 
@@ -160,14 +161,10 @@ void ReadWalkArea(const char* file) {
       p.x = NeedShort(file);
       p.y = NeedShort(file);
     }
-    int16_t y1 = t.p[0].y, y2 = t.p[1].y, y3 = t.p[2].y;
-    if (y1 < y2) {
-      t.top = std::min(y1, y3);
-      t.bottom = std::max(y2, y3);
-    } else {
-      t.top = std::min(y2, y3);
-      t.bottom = std::max(y1, y3);
-    }
+    // The area tests assume x1 <= x2 <= x3; a triangle listed otherwise is sorted here, and
+    // `rvtool walk check` names it.
+    t.reordered = SortTriangleByX(t);
+    ComputeTriangleBounds(t);
     scene.view.walkTriangleCount = i + 1;
   }
 }

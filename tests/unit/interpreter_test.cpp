@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "session/game_loop.h"
 #include "session/session_state.h"
+#include "walk_fixture.h"
 
 namespace {
 
@@ -401,6 +402,36 @@ TEST_F(InterpreterTest, RunMacroToEndStopsAMacroThatNeverEnds) {
   RunMacroToEnd("PRE");
   EXPECT_FALSE(Named("PRE").active);
   EXPECT_EQ(Var("X"), 7);
+}
+
+TEST_F(InterpreterTest, PointTestsAskTheWalkAreaAndTheFootprints) {
+  // A square walk area of two triangles and a desk's footprint inside it.
+  SetWalkScene(
+      {{Tri(0, 0, 200, 0, 200, 200), Tri(0, 0, 0, 200, 200, 200)}, {Box(50, 50, 110, 90)}});
+  AddVariable("WALK", -1);
+  AddVariable("SEC", -1);
+  Load("[A] POINTINWALKAREA X Y WALK POINTINSECAREA X Y SEC");
+  struct Case {
+    int16_t x, y, walk, sec;
+  };
+  for (const Case& c : {
+           Case{100, 150, 1, 0},  // on the floor
+           Case{80, 70, 1, 1},    // on the desk
+           Case{300, 100, 0, 0},  // outside
+           Case{100, 100, 1, 0},  // on the triangles' shared edge, below the desk
+           Case{200, 100, 1, 0},  // on the area's right edge
+           Case{0, 100, 0, 0},    // on its left edge, which neither triangle holds
+           Case{110, 60, 1, 1},   // on the desk's right edge
+       }) {
+    SetVariableByName("X", c.x);
+    SetVariableByName("Y", c.y);
+    ActivateMacro("A");
+    Frames(3);
+    EXPECT_EQ(Var("WALK"), c.walk) << c.x << "," << c.y;
+    EXPECT_EQ(Var("SEC"), c.sec) << c.x << "," << c.y;
+  }
+  scene.view.walkTriangleCount = 0;
+  scene.entries[0] = SceneEntry{};
 }
 
 }  // namespace

@@ -341,6 +341,24 @@ TEST_F(SceneTest, WideBackgroundsScrollNamesAndListsAtTheEnd) {
   }
 }
 
+TEST_F(SceneTest, TrianglesListedOutOfOrderLoadSortedByX) {
+  Files files = GoodScene();
+  files["SC001.CCG"] = Scrambled(
+      "[grafiki] TLO.BM [obszar_chodu] 2\n20 320  215 470  5 470\n5 100  50 50  90 100\n");
+  ASSERT_EQ(Load(files), "");
+  ASSERT_EQ(scene.view.walkTriangleCount, 2);
+  const WalkTriangle& t = scene.view.walkTriangles[0];
+  EXPECT_TRUE(t.reordered);
+  EXPECT_EQ(t.p[0].x, 5);
+  EXPECT_EQ(t.p[0].y, 470);
+  EXPECT_EQ(t.p[1].x, 20);
+  EXPECT_EQ(t.p[2].x, 215);
+  EXPECT_EQ(t.top, 320);
+  EXPECT_EQ(t.bottom, 470);
+  EXPECT_FALSE(scene.view.walkTriangles[1].reordered) << "sorted data stay as they are";
+  EXPECT_EQ(scene.view.walkTriangles[1].p[1].y, 50);
+}
+
 TEST(SceneRules, FootprintsAndPerspective) {
   SceneEntry e;
   e.x = 100;

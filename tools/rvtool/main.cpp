@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"text", TextCommand, "scramble and unscramble scene texts"},
     {"pic", PicCommand, "convert pictures between PNG and .BM/.PBM; tell their size"},
     {"macros", MacrosCommand, "compile a macro source: dump the tables, check it strictly"},
+    {"walk", WalkCommand, "plan a walk over a scene's walk area, draw it, check the area"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 
