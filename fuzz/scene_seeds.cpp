@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/picture.h"
 #include "formats/packed_sound_writer.h"
+#include "formats/picture.h"
 #include "formats/picture_format.h"
 #include "seed_corpus.h"
 

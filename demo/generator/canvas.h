@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 struct Rgb {
   float r = 0, g = 0, b = 0;

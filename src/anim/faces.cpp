@@ -4,12 +4,13 @@
 
 #include "draw/blitters.h"
 #include "draw/sprites.h"
+#include "draw/view.h"
+#include "draw/working_block.h"
 #include "formats/picture_format.h"
 #include "frame/configuration.h"
 #include "frontend/gui.h"
+#include "platform/game_clock.h"
 #include "platform/input.h"
-#include "session/game_init.h"
-#include "session/session_state.h"
 #include "world/scene.h"
 
 FaceFrame faceFrames[kFaceSides];

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 #include "platform/host/common/shared_word.h"
 
 constexpr int kFaceSides = 2, kFaceLeft = 0, kFaceRight = 1;

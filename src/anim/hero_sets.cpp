@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "formats/game_files.h"
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
+#include "resources/pak_archive.h"
 #include "script/variables.h"
-#include "session/game_init.h"
 
 HeroOutfit heroOutfit;
 

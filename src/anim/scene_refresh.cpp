@@ -3,21 +3,21 @@
 
 #include "draw/blitters.h"
 #include "draw/sprites.h"
+#include "draw/view.h"
+#include "draw/working_block.h"
 #include "formats/picture_format.h"
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
-#include "session/game_init.h"
-#include "session/scene_loop.h"
-#include "session/session_state.h"
 #include "world/scene.h"
 
 uint8_t refreshing = 0;
+uint8_t fadeRequested = 0;
+void (*fadeStepHook)(int step, int x) = nullptr;
 
 namespace {
 
 constexpr int kFadeSteps = 32, kFadeStepMs = 70;
-constexpr int kFireScene = 201, kFireX = 304, kFireY = 61;
 
 void ShowEntry(const SceneEntry& e) {
   if (e.sprite >= 0 && e.Picture()) ShowSprite(e.sprite, e.x, e.y, e.Picture(), kKeepStep);
@@ -38,11 +38,6 @@ void ShowAnimaFrame(Anima& a) {
   }
   if (e.sprite >= 0 && picture)
     ShowSprite(e.sprite, e.x + frame.dx, e.y + frame.dy, picture, kKeepStep);
-}
-
-void DrawFirePicture(int step) {
-  Picture16Ptr fire = LoadPicture16(globals.globalPak, globals.fireNames[step]);
-  if (fire) DrawPicture16(view.scrollX + kFireX, kFireY, fire.get());
 }
 
 // The new scene is composed off screen into the working background, and the visible screen
@@ -68,7 +63,7 @@ void FadeIntoScene() {
     MarkFrame();
     FadeStep(goal, fade);
     DrawPicture16(x, 0, fade);
-    if (sceneLoop.sceneNumber == kFireScene) DrawFirePicture(step);
+    if (fadeStepHook) fadeStepHook(step, x);
     if (PumpMessages()) FatalExit("Oh!");
     WaitSinceMark(kFadeStepMs);
   }

@@ -9,28 +9,6 @@
 
 #include "platform/display.h"
 
-// --- Pictures --------------------------------------------------------------------------------
-
-Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
-  size_t bytes = sizeof(Picture16) + size_t{width} * height * 2;
-  void* block = ::operator new(bytes);
-  std::memset(block, 0, bytes);
-  Picture16Ptr p(new (block) Picture16);
-  p->width = width;
-  p->height = height;
-  return p;
-}
-
-Picture8Ptr NewPicture8(uint16_t width, uint16_t height) {
-  size_t bytes = sizeof(Picture8) + size_t{width} * height;
-  void* block = ::operator new(bytes);
-  std::memset(block, 0, bytes);
-  Picture8Ptr p(new (block) Picture8);
-  p->width = width;
-  p->height = height;
-  return p;
-}
-
 // --- Tables ----------------------------------------------------------------------------------
 
 namespace {

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 // --- Shading and blending tables -------------------------------------------------------------
 constexpr int kLevels = 33;

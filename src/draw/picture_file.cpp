@@ -102,3 +102,11 @@ Picture8Ptr LoadPicture8File(const char* name) {
 PackedPicture8 LoadPackedPicture8File(const char* name) {
   return LoadPacked8({true, -1, name});
 }
+
+Picture16Ptr LoadGlobal16(const std::string& name) {
+  return LoadPicture16(GlobalArchiveOf(name.c_str()), name.c_str());
+}
+
+PackedPicture8 LoadGlobalPacked(const std::string& name) {
+  return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
+}

@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 // A packed 8-bit picture as loaded: the 260-byte head and runs that give exactly width x height
 // pixels. UnpackPicture8 turns it into a Picture8 just before it is drawn.
@@ -30,3 +31,7 @@ PackedPicture8 LoadPackedPicture8(int archive, const char* name);
 Picture16Ptr LoadPicture16File(const char* name);
 Picture8Ptr LoadPicture8File(const char* name);
 PackedPicture8 LoadPackedPicture8File(const char* name);
+
+// Global pictures, each from the archive that holds it (see GlobalArchiveOf).
+Picture16Ptr LoadGlobal16(const std::string& name);
+PackedPicture8 LoadGlobalPacked(const std::string& name);

@@ -12,6 +12,7 @@
 
 SpriteList spriteList;
 Compositor compositor;
+SessionSprites sessionSprites;
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
+#include "platform/host/common/shared_word.h"
 
 constexpr int kMaxSprites = 100;
 constexpr int16_t kKindPicture16 = 16, kKindPicture8 = 8, kKindWindow = 18;
@@ -95,3 +96,11 @@ void ParkLowSprites();
 void UnparkLowSprites();
 // Empties the list (game initialisation); the id counter keeps counting.
 void ClearSprites();
+
+// The sprites that live from a session's start to its end: the session creates and removes them;
+// the painters, faces and the 14 ms callback read them.
+struct SessionSprites {
+  int16_t cursor = -1, pointerFrame = -1;
+  Shared<const Picture16*> cursorPicture{nullptr};  // the 14 ms callback shows the busy cursor
+};
+extern SessionSprites sessionSprites;

@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "draw/font.h"
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 int StringWidth(int font, const char* text);
 

@@ -1,4 +1,4 @@
-// Packed sound encoders. The ADPCM encoder runs the decoder's own nibble step, so its predicted
+// Packed sound encoders. The ADPCM encoder runs the format's shared nibble step, so its predicted
 // sample and step index are the decoder's at every word, the loop start included.
 #include "formats/packed_sound_writer.h"
 
@@ -9,7 +9,6 @@ extern "C" {
 }
 
 #include "formats/sound_format.h"
-#include "resources/sound_decode.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 // Files and memory hold the same bytes; that needs a little-endian machine.
 static_assert(std::endian::native == std::endian::little);
@@ -156,4 +157,28 @@ std::vector<uint8_t> WritePackedPicture8(const Picture8& picture) {
     i += n;
   }
   return out;
+}
+
+namespace {
+
+// One zeroed block: the picture's head and pixelBytes bytes per pixel.
+template <typename P>
+std::unique_ptr<P, PictureFree> NewPicture(uint16_t width, uint16_t height, size_t pixelBytes) {
+  size_t bytes = sizeof(P) + size_t{width} * height * pixelBytes;
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  std::unique_ptr<P, PictureFree> p(new (block) P);
+  p->width = width;
+  p->height = height;
+  return p;
+}
+
+}  // namespace
+
+Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
+  return NewPicture<Picture16>(width, height, 2);
+}
+
+Picture8Ptr NewPicture8(uint16_t width, uint16_t height) {
+  return NewPicture<Picture8>(width, height, 1);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 constexpr uint32_t kPicture16Head = 4;   // width and height
 constexpr uint32_t kPicture8Head = 260;  // width, height and 128 colours

@@ -1,6 +1,8 @@
 // Packed sounds and samples: header layouts and their consistency checks.
 #include "formats/sound_format.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t Get32(const uint8_t* p) {
@@ -131,4 +133,28 @@ SoundCheck CheckPackedSound(const uint8_t* sound, size_t size, uint32_t& decoded
   }
   if (h.method == kAdpcmStereo) return SoundCheck::Ok;  // no sample header
   return CheckSampleHeader(ReadSampleHeader(sound + kCodecHeaderSize), decodedBytes);
+}
+
+const int16_t kStepTable[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+const int8_t kIndexAdjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+
+int32_t DecodeNibble(uint32_t n, int32_t& p, int32_t& i) {
+  int32_t step = kStepTable[i];
+  int32_t diff = step >> 3;
+  if (n & 4) diff += step;
+  if (n & 2) diff += step >> 1;
+  if (n & 1) diff += step >> 2;
+  if (n & 8) diff = -diff;
+  p += diff;
+  if (p > 32767) p = 32767;
+  if (p < -32768) p = -32768;
+  i = std::clamp<int32_t>(i + kIndexAdjust[n & 7], 0, kMaxStepIndex);
+  return p;
 }

@@ -60,3 +60,10 @@ SoundCheck CheckPackedSound(const uint8_t* sound, size_t size, uint32_t& decoded
 SoundCheck CheckAdpcmHeader(const CodecHeader& h, uint64_t dataBytes);
 // A sample header against the PCM bytes behind it.
 SoundCheck CheckSampleHeader(const SampleHeader& s, uint64_t pcmBytes);
+
+// The IMA ADPCM coding step that decoder and encoder share: one nibble for a channel updates the
+// predicted sample and the step index, so that an encoder running it stays in step with every
+// decoder.
+int32_t DecodeNibble(uint32_t nibble, int32_t& predicted, int32_t& index);
+extern const int16_t kStepTable[89];
+extern const int8_t kIndexAdjust[8];

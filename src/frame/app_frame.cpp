@@ -1,4 +1,4 @@
-// Start-up order, the window procedure, the message pump, present pacing and the fatal exit.
+// Start-up order, the window procedure, and what the process-wide services call up to.
 #include "frame/app_frame.h"
 
 #include "audio/sound_output.h"
@@ -11,26 +11,20 @@
 #include "platform/host/common/paths.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
+#include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "world/interaction.h"
 
 #include <cstring>
 
-AppFrameState appFrame;
 host::Window* AppWin = nullptr;
 uint16_t soundAvailable = 0;
 uint32_t introMovieAvailable = 0;
 uint32_t menuResult = 0;
-void (*AfterPresentHook)() = NoPresentHook;
-uint32_t refreshRate = 120;
-uint32_t ticksPerRefresh = 0;
-uint64_t lastPresent = 0;
 bool chooserOpen = false;
 
 namespace {
-
-bool presentedThisCall = false;  // PresentIfDue really presented: the pump pass was not idle
 
 host::Window& Win() {
   return *host::Get().window;
@@ -42,6 +36,13 @@ void SuspendDevices(bool clockFirst) {
   SetInputActive(0);
   PauseAllSound();
   if (!clockFirst) PauseFrameClock(0);
+}
+
+// What a fatal exit releases, in this order.
+void ReleaseForExit() {
+  SoundShutdown();
+  StopAllTimers();
+  CloseAllPaks();
 }
 
 void ResumeDevices() {
@@ -57,11 +58,15 @@ void RepaintScreen() {
 
 }  // namespace
 
-void NoPresentHook() {}
+void InstallAppFrameHooks() {
+  InstallAppServices({GameWindowProc, ResumeDevices, RepaintScreen, ReleaseForExit});
+  fileLayerSound = {PauseAllSound, ResumeAllSound, SoundShutdown};
+}
 
 int WinMain() {
   // 1. A second instance leaves at once, silently, before any window exists.
   if (!host::AcquireInstanceLock(host::Get().instanceLockPath)) return 1;
+  InstallAppFrameHooks();
   AfterPresentHook = NoPresentHook;
   ReadConfiguration();
   std::strcpy(dataRoot, ".\\");
@@ -92,73 +97,6 @@ int WinMain() {
   ReleaseInput();
   StopAllTimers();
   return 0;
-}
-
-int PumpMessages() {
-  if (appFrame.quitRequested || appFrame.pumping) return static_cast<int>(appFrame.quitRequested);
-  appFrame.pumping = 1;
-  for (;;) {
-    host::WinMsg msg;
-    bool dispatched = Win().NextEvent(msg);
-    if (dispatched) {
-      if (msg.msg == host::Msg::Quit) {
-        appFrame.quitRequested = 1;
-        FatalExit("OK. Bye!");
-      }
-      GameWindowProc(msg);
-    }
-    if (appFrame.active) {
-      if (PresentIfDue() == 0) {
-        if (!dispatched && !presentedThisCall) host::Get().clock->IdleYield();
-        break;
-      }
-      host::Get().clock->SleepMs(10);
-    } else {
-      if (IsWindowed()) PresentIfDue();
-      host::Get().clock->SleepMs(10);
-    }
-  }
-  if (appFrame.resumePending && appFrame.active) {
-    ResumeDevices();
-    appFrame.resumePending = 0;
-    if (!IsWindowed()) RepaintScreen();
-  }
-  appFrame.pumping = 0;
-  return static_cast<int>(appFrame.quitRequested);
-}
-
-int PresentIfDue() {
-  presentedThisCall = false;
-  if (display.presenting) return 1;
-  uint64_t now = ReadTimeStamp();
-  int result = 0;
-  if (now - lastPresent > ticksPerRefresh || display.state == 100) {
-    result = Present(IsWindowed() ? 1 : 0);
-    lastPresent = now;
-    presentedThisCall = true;
-  }
-  if (result != 0 && display.state == 100) result = Present(0);
-  return result;
-}
-
-void MeasureRefreshRate() {
-  refreshRate = 120;
-  uint64_t freq = frameClock.timeStampFrequency ? frameClock.timeStampFrequency : 1000000000ull;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    uint64_t rate[3];
-    for (uint64_t& r : rate) {
-      uint64_t ticks = MeasureVBlankTicks();
-      r = ticks ? freq / ticks : 0;
-    }
-    if (rate[0] == rate[1] && rate[1] == rate[2]) {
-      refreshRate = static_cast<uint32_t>(rate[0] > 0xFFFFFFFFull ? 0xFFFFFFFFull : rate[0]);
-      break;
-    }
-  }
-  refreshRate -= refreshRate % 5;
-  if (refreshRate > 400 || refreshRate == 0) refreshRate = 120;
-  ticksPerRefresh = static_cast<uint32_t>(freq / refreshRate);
-  lastPresent = ReadTimeStamp();
 }
 
 void OnDisplayReady() {
@@ -252,14 +190,4 @@ int GameWindowProc(const host::WinMsg& m) {
       return 0;
   }
   return 0;
-}
-
-void FatalExit(const char* text) {
-  host::ReleaseInstanceLock();
-  SoundShutdown();
-  StopAllTimers();
-  CloseAllPaks();
-  host::Get().process->WriteStdout(std::string(text) + "\n");
-  host::Get().process->Exit(1);
-  __builtin_unreachable();
 }

@@ -1,7 +1,7 @@
 // The GUI's drawing of framed rectangles (the widgets themselves arrive with the GUI toolkit).
 #pragma once
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 
 // Shade levels of a frame: rings, corners, the light (top, left) and dark (bottom, right)
 // edges, and the inside (-1: not shaded).

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw/debug_font.h"
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
+#include "platform/debug_font.h"
 #include "platform/host/host.h"
 
 DisplayState display;

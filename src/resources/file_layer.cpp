@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "audio/sound_output.h"
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/host_file.h"
@@ -20,6 +19,7 @@ PlainFile openFiles[kOpenFiles];
 IoErrorHandler fileErrorHandler = DefaultIoErrorHandler;
 IoErrorHandler pakErrorHandler = DefaultIoErrorHandler;
 int (*fullScreenQuestionBox)(const char* text, const char* first, const char* second) = nullptr;
+SoundHooks fileLayerSound;
 
 namespace {
 
@@ -53,7 +53,7 @@ const ErrorKind& KindOf(int code) {
 [[noreturn]] void EndAfterCancel() {
   appFrame.quitRequested = 1;
   host::ReleaseInstanceLock();
-  SoundShutdown();
+  if (fileLayerSound.shutDown) fileLayerSound.shutDown();
   ReleaseInput();
   StopAllTimers();
   ReleaseDisplay();
@@ -72,6 +72,10 @@ bool AskFirstButton(char* text, bool retry, bool fullScreen) {
   host::BoxButtons buttons = retry ? host::BoxButtons::RetryCancel : host::BoxButtons::OkCancel;
   int id = host::Get().dialogs->MessageBox(text, kCaption, buttons);
   return id == (retry ? host::kIdRetry : host::kIdOk);
+}
+
+void PauseSound() {
+  if (fileLayerSound.pause) fileLayerSound.pause();
 }
 
 bool IsOpen(int handle) {
@@ -176,17 +180,17 @@ bool DefaultIoErrorHandler(int8_t code, const char* name) {
   bool fullScreen = display.state != 0 && !IsWindowed();
   uint32_t ticks = frameClock.tickCount;
   if (fullScreen) {
-    PauseAllSound();
+    PauseSound();
   } else {
     SetInputActive(0);
-    PauseAllSound();
+    PauseSound();
     PauseFrameClock(0);
   }
   char text[kBoxText];
   std::snprintf(text, sizeof text, "%s%s", kind.head, name ? name : "");
   bool first = AskFirstButton(text, kind.retry, fullScreen);
   SetInputActive(1);
-  ResumeAllSound();
+  if (fileLayerSound.resume) fileLayerSound.resume();
   PauseFrameClock(1);
   if (fullScreen) frameClock.tickCount = ticks;  // no game time passed while the box was up
   if (!first) EndAfterCancel();

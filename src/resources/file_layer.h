@@ -35,6 +35,14 @@ extern IoErrorHandler pakErrorHandler;
 // The game's own two-button box for full screen (1 = the first button). Until the GUI installs
 // it, full screen asks through the system's box too.
 extern int (*fullScreenQuestionBox)(const char* text, const char* first, const char* second);
+// The sound layer as the error box needs it: paused while the box is up, stopped when the player
+// cancels. The start-up code installs it; a missing call does nothing.
+struct SoundHooks {
+  void (*pause)() = nullptr;
+  void (*resume)() = nullptr;
+  void (*shutDown)() = nullptr;
+};
+extern SoundHooks fileLayerSound;
 
 bool DefaultIoErrorHandler(int8_t code, const char* name);
 void SetFileErrorHandler(IoErrorHandler handler);  // none: the default again

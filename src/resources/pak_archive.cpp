@@ -226,3 +226,17 @@ int PakFileExists(int archive, const char* name) {
   if (!ArchiveOpen(archive)) return BadHandle("OpenPakFile");
   return FindEntry(pakArchives[archive], UpperCase(name)) ? 1 : 0;
 }
+
+GlobalArchives globalArchives;
+
+int GlobalArchiveOf(const char* name) {
+  if (globalArchives.resourcePak < 0) return globalArchives.globalPak;
+  return PakFileExists(globalArchives.resourcePak, name) > 0 ? globalArchives.resourcePak
+                                                             : globalArchives.globalPak;
+}
+
+std::vector<uint8_t> LoadGlobalBytes(const char* name) {
+  std::vector<uint8_t> bytes;
+  LoadWholePakFile(GlobalArchiveOf(name), name, bytes);
+  return bytes;
+}

@@ -44,3 +44,14 @@ int LoadPakFile(int archive, const char* name, void* dest, uint32_t max);
 int PakFileExists(int archive, const char* name);
 // The whole member into `bytes`; false (and `bytes` empty) when it is missing, empty or unread.
 bool LoadWholePakFile(int archive, const char* name, std::vector<uint8_t>& bytes);
+
+// The two archives a session's global members come from: the resource archive, which wins where
+// it has the member, then the global archive. The session opens them and keeps the handles here.
+struct GlobalArchives {
+  int resourcePak = -1, globalPak = -1;
+};
+extern GlobalArchives globalArchives;
+// The archive a global member lies in: the resource archive when it has it, else the global one.
+int GlobalArchiveOf(const char* name);
+// A whole global member; empty when it is missing or unread.
+std::vector<uint8_t> LoadGlobalBytes(const char* name);

@@ -43,8 +43,3 @@ int64_t DecodeSound(const uint8_t* sound, size_t size, uint8_t* out, size_t outC
                     SoundCheck* check = nullptr);
 // The output bytes DecodeSound needs for this sound, or -1 when it would refuse it.
 int64_t DecodedSoundSize(const uint8_t* sound, size_t size);
-
-// One IMA ADPCM nibble for a channel: updates the predicted sample and the step index.
-int32_t DecodeNibble(uint32_t nibble, int32_t& predicted, int32_t& index);
-extern const int16_t kStepTable[89];
-extern const int8_t kIndexAdjust[8];

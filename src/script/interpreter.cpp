@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "anim/hero.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/game_loop_state.h"
 #include "script/variables.h"
-#include "session/session_state.h"
+#include "world/interaction.h"
 #include "world/walk_area.h"
 
 int lastActivated = -1;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
 #include "script/tokenizer.h"

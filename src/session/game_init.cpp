@@ -8,6 +8,7 @@
 
 #include "anim/faces.h"
 #include "anim/hero_sets.h"
+#include "anim/scene_refresh.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
@@ -28,15 +29,13 @@
 #include "world/scene.h"
 #include "world/walk_paths.h"
 
-WorkingBlock workingBlock;
 GlobalAssets globals;
-SessionSprites sessionSprites;
 uint8_t firstSession = 1;
-uint8_t fadeRequested = 0;
 
 namespace {
 
 constexpr int kSceneWidth = 1016, kSceneHeight = 480;
+constexpr int kFireScene = 201, kFireX = 304, kFireY = 61;
 constexpr int kBeltWidth = 792, kBeltHeight = 48, kBelts = 3;
 constexpr size_t kWorkBufferBytes = 830000;
 constexpr size_t kGeneralBufferBytes = 200000, kLargeWorkBufferBytes = 560000;
@@ -47,6 +46,13 @@ constexpr size_t PictureBytes(int width, int height) {
 
 Picture16* PlacePicture(uint8_t* at, int width, int height) {
   return new (at) Picture16{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
+}
+
+// The fire scene's fade shows a burning picture over each step.
+void DrawFirePicture(int step, int x) {
+  if (sceneLoop.sceneNumber != kFireScene) return;
+  Picture16Ptr fire = LoadPicture16(globalArchives.globalPak, globals.fireNames[step]);
+  if (fire) DrawPicture16(x + kFireX, kFireY, fire.get());
 }
 
 // The belt three times side by side, 792 pixels apart; a larger belt is cut to its place.
@@ -137,7 +143,7 @@ void SetFirstScene(const char* base) {
 void CreateSessionCursorSprites() {
   sessionSprites.pointerFrame =
       CreateSprite(globals.pointerFrame.get(), 1999, kKeepStep, 0, 0, kSceneWidth, kSceneHeight, 0);
-  sessionSprites.cursorPicture = globals.pointer[0].get();
+  sessionSprites.cursorPicture = cursor.pointers[0].get();
   sessionSprites.cursor = CreateSprite(sessionSprites.cursorPicture, kCursorDepth, kKeepStep, 0, 0,
                                        kSceneWidth, kSceneHeight, 0);
 }
@@ -215,25 +221,6 @@ void SceneLoadProgress() {
 
 }  // namespace
 
-Picture16Ptr LoadGlobal16(const std::string& name) {
-  return LoadPicture16(GlobalArchiveOf(name.c_str()), name.c_str());
-}
-
-PackedPicture8 LoadGlobalPacked(const std::string& name) {
-  return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
-}
-
-std::vector<uint8_t> LoadGlobalBytes(const char* name) {
-  std::vector<uint8_t> bytes;
-  LoadWholePakFile(GlobalArchiveOf(name), name, bytes);
-  return bytes;
-}
-
-int GlobalArchiveOf(const char* name) {
-  if (globals.resourcePak < 0) return globals.globalPak;
-  return PakFileExists(globals.resourcePak, name) > 0 ? globals.resourcePak : globals.globalPak;
-}
-
 void AllocateWorkingBlock() {
   if (workingBlock.bytes) return;
   const size_t scenePicture = PictureBytes(kSceneWidth, kSceneHeight);
@@ -279,7 +266,7 @@ void LoadGlobalAssets() {
   for (int i = 0; i < kBusyCursorFrames; ++i)
     globals.busyCursor[i] = LoadGlobal16(Numbered("CD", 2 * i, 2, ".BM"));
   const char* pointers[kPointerCursors] = {"WSK.BM", "WSK_PLUS.BM", "WSK_MIN.BM"};
-  for (int i = 0; i < kPointerCursors; ++i) globals.pointer[i] = LoadGlobal16(pointers[i]);
+  for (int i = 0; i < kPointerCursors; ++i) cursor.pointers[i] = LoadGlobal16(pointers[i]);
   globals.elementList = LoadGlobalBytes(kElementList);
   if (firstSession) LoadGlobalFaces();
   globals.belt = LoadGlobal16("BELKA.BM");
@@ -350,11 +337,12 @@ void StartGameSession() {
   gameLoop.playerHasControl = 1;
   sceneLoop.sceneGroup = 0;
   fadeRequested = 0;
+  fadeStepHook = DrawFirePicture;
   if (kMusicEnabled) SetMusicPath(kMenuMusic);
   SetFirstScene("SC034");
   SetVariable(variables.last, 33);
-  globals.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
-  globals.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
+  globalArchives.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
+  globalArchives.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
   LoadGlobalAssets();
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
@@ -364,7 +352,7 @@ void StartGameSession() {
   StartTimer(kCallbackSlot, kCallbackPeriodMs, SceneCallback, kMultimediaTimer);
   host::CrtSeed(static_cast<uint32_t>(host::Get().clock->Now() / 1000000000ull));
   OpenSceneArchives(gameLoop.nextSceneFile);
-  LoadVariables(globals.globalPak);
+  LoadVariables(globalArchives.globalPak);
   SelectCursorIconSet(GetVariable(variables.gun) != 0);
   KeepSceneBackground();
   // The cursor exists before the first load, so that the busy cursor shows while it loads.

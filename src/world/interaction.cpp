@@ -3,17 +3,20 @@
 // layer).
 #include "world/interaction.h"
 
+#include <cstring>
+
+#include "draw/picture_file.h"
 #include "draw/sprites.h"
 #include "platform/input.h"
+#include "resources/pak_archive.h"
 #include "script/variables.h"
-#include "session/game_init.h"
-#include "session/session_state.h"
 
 CursorState cursor;
+ToolState tools;
 
 void SetCursorPicture(int /*mode*/) {
   // Every mode shows the plain pointer until the mode pictures arrive.
-  if (globals.pointer[0]) sessionSprites.cursorPicture = globals.pointer[0].get();
+  if (cursor.pointers[0]) sessionSprites.cursorPicture = cursor.pointers[0].get();
 }
 
 void SelectCursorIconSet(bool withGun) {
@@ -22,7 +25,8 @@ void SelectCursorIconSet(bool withGun) {
   static const char* const kGun[kSelectorPictures] = {"POCISK2.BM", "STRZA_2.BM", "REKA_2.BM",
                                                       "PIESC_2.BM", "LUPA_2.BM"};
   for (int i = 0; i < kSelectorPictures; ++i)
-    cursor.selectorPictures[i] = LoadPicture16(globals.globalPak, (withGun ? kGun : kPlain)[i]);
+    cursor.selectorPictures[i] =
+        LoadPicture16(globalArchives.globalPak, (withGun ? kGun : kPlain)[i]);
   cursor.withGun = withGun ? 1 : 0;
   SetVariable(variables.gun, withGun ? 1 : 0);
 }
@@ -33,4 +37,20 @@ void CursorPainter() {
   if (!picture || cursor.hidden) return;
   MoveCursorSprite(sessionSprites.cursor, input.mouseX - picture->width / 2,
                    input.mouseY - picture->height / 2, picture, kKeepStep);
+}
+
+void PutHeldToolBack() {
+  if (!tools.heldName[0]) return;
+  for (int slot = 0; slot < kHeroToolSlots; ++slot) {
+    if (tools.used[slot]) continue;
+    tools.used[slot] = 1;
+    std::memcpy(tools.names[slot], tools.heldName, sizeof tools.heldName);
+    break;
+  }
+  DropHeldTool();
+}
+
+void DropHeldTool() {
+  tools.heldName[0] = 0;
+  tools.heldPicture = nullptr;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "draw/picture.h"
 #include "draw/picture_file.h"
+#include "formats/picture.h"
 
 constexpr int kMaxSceneEntries = 60;
 constexpr int kMaxLights = 16;

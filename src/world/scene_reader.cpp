@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/app_frame.h"
+#include "platform/app_services.h"
 #include "resources/pak_archive.h"
 #include "script/tokenizer.h"
 #include "world/scene.h"

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   static sdlhost::SdlHost sdl;
   sdl.Install(scale);
   host::Get().window->Create("Rook Vantell test pattern");
+  InstallAppFrameHooks();
   StartFrameClock(PumpMessages);
   host::Get().window->Show();
   InitDisplay(OnDisplayReady);

@@ -23,6 +23,7 @@ class HeadlessTest : public ::testing::Test {
     StopAllTimers();
     b().Reset(env);
     b().Install("", "");
+    InstallAppFrameHooks();
     for (auto& k : input.keyState) k = 0;
     for (auto& k : input.keyEdge) k = 0;
     input.lastChar = 0;

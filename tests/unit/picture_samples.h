@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/picture.h"
+#include "formats/picture.h"
 #include "formats/picture_format.h"
 
 namespace picsamples {

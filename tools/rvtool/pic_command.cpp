@@ -6,7 +6,7 @@
 
 #include "colour_quantiser.h"
 #include "commands.h"
-#include "draw/picture.h"
+#include "formats/picture.h"
 #include "formats/picture_format.h"
 #include "formats/png_image.h"
 #include "platform/host/common/host_file.h"

@@ -1,5 +1,6 @@
-// In-memory pictures: 16-bit colour pictures, 8-bit pictures with a 128-colour table, and pixel
-// areas (pixels, row width and number of rows) that the blitters read and write.
+// In-memory pictures, laid out as the picture files hold them: 16-bit colour pictures, 8-bit
+// pictures with a 128-colour table, and pixel areas (pixels, row width and number of rows) that the
+// blitters read and write.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The debug font: 5x7 glyphs for the printable ASCII characters, drawn twice as tall.
-#include "draw/debug_font.h"
+#include "platform/debug_font.h"
 
 #include "platform/display.h"
 

@@ -1,0 +1,4 @@
+// The view's single record.
+#include "draw/view.h"
+
+ViewState view;

@@ -1,0 +1,4 @@
+// The game clock's single record.
+#include "platform/game_clock.h"
+
+GameClockState gameClock;
