@@ -14,7 +14,7 @@ struct Element {
 
 struct Office {
   Canvas background;
-  Element desk, lamp;
+  Element desk, lamp, cabinet, rug;
 };
 Office PaintOffice();
 Canvas PaintFarewell();

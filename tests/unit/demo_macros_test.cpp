@@ -12,7 +12,7 @@ class DemoMacrosTest : public SessionTest {};
 
 TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
   struct Seen {
-    int16_t visits = -1, lamp = -1, ticks = -1, chimes = -1;
+    int16_t visits = -1, lamp = -1, ticks = -1, chimes = -1, onFloor = -1, onDesk = -1;
     bool ambient = false, control = false;
   } seen;
   PlaySession(12000, {{11999, [&] {
@@ -20,6 +20,8 @@ TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
                          seen.lamp = GetVariableByName("LAMPON");
                          seen.ticks = GetVariableByName("TICKS");
                          seen.chimes = GetVariableByName("CHIMES");
+                         seen.onFloor = GetVariableByName("ONFLOOR");
+                         seen.onDesk = GetVariableByName("ONDESK");
                          seen.ambient = macroTables.macros[FindMacroByName("AMBIENT")].active;
                          seen.control = gameLoop.playerHasControl && !gameLoop.controlLocked;
                        }}});
@@ -30,6 +32,8 @@ TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
   EXPECT_GE(seen.ticks, 0);
   EXPECT_LE(seen.ticks, 9);
   EXPECT_TRUE(seen.control) << "the clock is unlocked";
+  EXPECT_EQ(seen.onFloor, 1) << "INIT: the floor under the window is in the walk area";
+  EXPECT_EQ(seen.onDesk, 1) << "INIT: the desk's middle is in its footprint";
 }
 
 }  // namespace

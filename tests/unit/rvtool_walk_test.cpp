@@ -72,6 +72,21 @@ TEST_F(RvtoolWalkTest, PlansPrintTheGoldenListsAndDrawThem) {
   }
 }
 
+TEST_F(RvtoolWalkTest, TheOfficeIsCrossedRoundTheDesk) {
+  std::string office = std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC034.PHK";
+  // From the door to the window: in front of the desk, whose back stands against the wall.
+  ToolRun r = Tool("walk plan '" + office + "' 560 335 160 320");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "560 335\n493 373\n207 374\n160 320\n");
+  // From the back to the front, over the rug, which is no obstacle.
+  r = Tool("walk plan '" + office + "' 160 310 400 465");
+  EXPECT_EQ(r.out, "160 310\n207 374\n400 465\n");
+  // A click on the desk plans nothing; a script's walk there ends in front of it, then on it.
+  EXPECT_EQ(Tool("walk plan '" + office + "' 560 335 350 340 --mode 1").out, "");
+  EXPECT_EQ(Tool("walk plan '" + office + "' 560 335 350 340").out,
+            "560 335\n493 373\n355 375\n350 340\n");
+}
+
 TEST_F(RvtoolWalkTest, CheckNamesEachFault) {
   std::string archive = Archive("BROKEN.PHK",
                                 "[grafiki]\nTLO.BM\n[elementy]\n"

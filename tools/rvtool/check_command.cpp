@@ -37,8 +37,9 @@ const char kHelp[] =
     "Opens every archive of the game directory (RESOURCE\\RESOURCE.PAK, GLOBAL.PAK, MENU.PAK,\n"
     "ACTION\\*.PHK, DATA\\*.PH2) and verifies it, loads every picture, sound and scene in them\n"
     "with the game's own loaders, and checks that every file the game asks for by name exists\n"
-    "in the form it reads, and compiles every scene's macros strictly. Prints one line per\n"
-    "problem and a summary; exits 1 on any problem.\n";
+    "in the form it reads, compiles every scene's macros strictly and checks every walk area\n"
+    "as `rvtool walk check` does. Prints one line per problem (and per warning) and a summary;\n"
+    "exits 1 on any problem.\n";
 
 // The script variables the engine reads or writes by name.
 const char* const kEngineVariables[] = {
@@ -246,6 +247,13 @@ void CheckScenes(const std::string& gamePath, int archive) {
     macroProblemHandler = ReportMacroProblem;
     try {
       LoadScene(entry.name);
+      // The walk area as `rvtool walk check` sees it; a warning is shown but is no problem.
+      CheckWalkArea([&](bool warning, const std::string& line) {
+        if (warning)
+          std::printf("%s: scene %s: warning: %s\n", gamePath.c_str(), entry.name, line.c_str());
+        else
+          Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, line.c_str());
+      });
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)
