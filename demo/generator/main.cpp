@@ -262,6 +262,7 @@ Bytes IconFile(const std::string& stem) {
       {"POCISK", {140, 140}}, {"STRZA", {36, 23}}, {"REKA", {36, 23}},  {"PIESC", {36, 23}},
       {"SPLUWA", {36, 23}},   {"KOLT", {48, 32}},  {"CIEN", {60, 16}},  {"LADEN", {210, 60}}};
   if (stem == "ROOK2") return Plain16(PaintMenuBackground());
+  if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
   std::string family;

@@ -8,6 +8,8 @@
 
 #include "anim/faces.h"
 #include "anim/hero_sets.h"
+#include "anim/hero_shadow.h"
+#include "anim/hero_walk.h"
 #include "anim/scene_refresh.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
@@ -87,15 +89,15 @@ void LoadFirstSessionShadows() {
   int i = 0;
   for (const char* set : kHeroShadowSets)
     for (int n = 1; n <= 12; ++n)
-      globals.shadows[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
+      shadowMasks.walking[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
 }
 
 // The turning shadows in four groups from 16 down, then the seventeenth.
 void LoadTurnShadows() {
   int i = 0;
   for (int n = 16; n >= 1; --n)
-    globals.turnShadows[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
-  globals.turnShadows[i] = LoadGlobalPacked("SHROT17.PBM");
+    shadowMasks.turning[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
+  shadowMasks.turning[i] = LoadGlobalPacked("SHROT17.PBM");
 }
 
 void LoadCursorAnimations() {
@@ -275,7 +277,8 @@ void LoadGlobalAssets() {
   globals.gun[0] = LoadGlobal16("SPLUWA_2.BM");
   for (int i = 1; i < kGunPictures; ++i)
     globals.gun[i] = LoadGlobal16(Numbered("KOLT", i, 2, ".BM"));
-  globals.heroShadow = LoadGlobal16("CIEN1.BM");
+  // CIEN1.BM is a 16-bit picture; the shadows use it as a mask of its nonzero pixels.
+  shadowMasks.general = MaskFromPicture16(LoadGlobal16("CIEN1.BM").get());
   if (firstSession) LoadFirstSessionShadows();
   for (int i = 0; i < kFirePictures; ++i)
     std::snprintf(globals.fireNames[i], sizeof globals.fireNames[i], "FIR%02d.bm", i);
@@ -347,6 +350,9 @@ void StartGameSession() {
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
   LoadHeroOutfit(false);
+  SizeShadowLayers();
+  ResetHeroForSession();
+  ResetShadowLayers();
   WipeScreen(false);
   StartTimer(kGameClockSlot, kGameClockPeriodMs, GameClockCallback, kMultimediaTimer);
   StartTimer(kCallbackSlot, kCallbackPeriodMs, SceneCallback, kMultimediaTimer);
