@@ -47,7 +47,7 @@ struct HeroState {
   int16_t frame = 0;           // the walking frame, 0 .. 11
   uint8_t walkToTarget = 0;    // a walk towards walkTarget runs (set with `walking`)
   float velocityX = 0, velocityY = 0;
-  float walkSpeed = 12.0f;     // pixels per step at scale 1; 12 at every scene start
+  float walkSpeed = 12.0f;  // pixels per step at scale 1; 12 at every scene start
   int16_t forcedDirection = kNoForcedDirection;  // WALKTODIR's direction while it is set
   int16_t waypointX[kHeroWaypoints] = {}, waypointY[kHeroWaypoints] = {};
   int16_t waypointCount = 0, waypointIndex = 0;
@@ -57,12 +57,12 @@ struct HeroState {
   // The entry a playing turn shows; `facing` and `side` already hold the direction the turn
   // leads to.
   TurnEntry currentTurn{-1, 0, 1};
-  float brightness = 1.0f;     // the light he was last lit with
-  uint8_t scaleFixed = 0;      // the scale stays 1.0 (a macro fixes it)
-  uint8_t noScaling = 0;       // the scale is left as it is
+  float brightness = 1.0f;  // the light he was last lit with
+  uint8_t scaleFixed = 0;   // the scale stays 1.0 (a macro fixes it)
+  uint8_t noScaling = 0;    // the scale is left as it is
   ShadowLayer shadows[2];
-  int16_t shadowLevel = 8;     // SETSHADOW's level, 0 .. 32
-  int16_t shadowCaster = -1;   // SHADOWONE's entry, -1 when none
+  int16_t shadowLevel = 8;    // SETSHADOW's level, 0 .. 32
+  int16_t shadowCaster = -1;  // SHADOWONE's entry, -1 when none
 };
 extern HeroState hero;
 

@@ -43,16 +43,16 @@ void ShowScaled(const Picture8* picture, const Anchor& anchor) {
   int width = static_cast<int>(picture->width * s), height = static_cast<int>(picture->height * s);
   if (width <= 0 || height <= 0) return;
   // The hero's picture is as large as the outfit's largest frame; a scale above 1 is cut to it.
-  width = std::min<int>(width, target->width);
-  height = std::min<int>(height, target->height);
+  width = std::min<int>(width, heroOutfit.pictureWidth);
+  height = std::min<int>(height, heroOutfit.pictureHeight);
   ScaledStep step = StepFor(s, hero.side);
   PixelArea area{target->Pixels(), width, height};
   AverageScale8(width, height, step.fraction, step.integer, picture, area);
   Picture16 head{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
   *target = head;
   int ax = hero.side < 0 ? anchor.mirroredX : anchor.x;
-  ShowSprite(hero.sprite, static_cast<int>(hero.x - ax * s), static_cast<int>(hero.y - anchor.y * s),
-             target, kKeepStep);
+  ShowSprite(hero.sprite, static_cast<int>(hero.x - ax * s),
+             static_cast<int>(hero.y - anchor.y * s), target, kKeepStep);
 }
 
 int SpriteIndex(int16_t id) {
@@ -129,7 +129,9 @@ float LightAt(float x, float y, float scale, float last) {
 
 void DarkenColours(Picture8* picture, float brightness) {
   if (!picture || brightness >= 1.0f) return;
-  auto channel = [brightness](int value) { return std::max(1, static_cast<int>(value * brightness)); };
+  auto channel = [brightness](int value) {
+    return std::max(1, static_cast<int>(value * brightness));
+  };
   for (int i = 1; i < 128; ++i) {
     uint16_t c = picture->colours[i];
     if (!c) continue;
@@ -158,7 +160,8 @@ void ShowStandingHero(int cls, bool sortInDepth) {
 }
 
 void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
-  if (SpriteIndex(sprite) < 0) return;
+  int start = SpriteIndex(sprite);
+  if (start < 0) return;
   for (int e = 0; e < std::min(scene.view.entryCount, kMaxSceneEntries); ++e) {
     const SceneEntry& entry = scene.entries[e];
     if (entry.sprite < 0 || !entry.convex) continue;
@@ -168,5 +171,5 @@ void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
       PlaceAgainst(sprite, entry.sprite, false);
   }
   if (sprite != hero.sprite && hero.sprite >= 0) PlaceAgainst(sprite, hero.sprite, footY > hero.y);
-  RedrawSprite(sprite);
+  if (SpriteIndex(sprite) != start) RedrawSprite(sprite);
 }

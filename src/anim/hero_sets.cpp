@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,8 +100,8 @@ void SizeHeroPicture() {
   };
   HeroOutfit& o = heroOutfit;
   for (const HeroFrameSet* sets : {o.classes, o.turns, o.swings, &o.rotation}) {
-    int n = sets == o.classes ? kHeroClassCount
-            : sets == o.turns ? kHeroTurnSets
+    int n = sets == o.classes  ? kHeroClassCount
+            : sets == o.turns  ? kHeroTurnSets
             : sets == o.swings ? kHeroSwingSets
                                : 1;
     for (int s = 0; s < n; ++s)
@@ -109,6 +109,8 @@ void SizeHeroPicture() {
   }
   for (const PackedPicture8& p : o.standing) grow(p);
   o.picture = NewPicture16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  o.pictureWidth = static_cast<uint16_t>(width);
+  o.pictureHeight = static_cast<uint16_t>(height);
 }
 
 }  // namespace

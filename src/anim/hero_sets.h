@@ -47,6 +47,7 @@ struct HeroOutfit {
   RotationFrame rotationFrames[kRotationFrames];
   float sizeFactors[kHeroClassCount] = {};  // a standing hero's scale is multiplied by these
   Picture16Ptr picture;  // the hero's scaled picture, as large as the outfit's largest frame
+  uint16_t pictureWidth = 0, pictureHeight = 0;  // its room; each draw sets its own size
 };
 extern HeroOutfit heroOutfit;
 

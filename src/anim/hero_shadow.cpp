@@ -44,7 +44,8 @@ const Picture8* UnpackedMask(const PackedPicture8& packed) {
 
 const Picture8* WalkingMask(int cls, int frame, bool* fellBack) {
   *fellBack = cls < 0 || cls >= kHeroClassCount || frame < 0 || frame >= kHeroWalkFrames;
-  return UnpackedMask(shadowMasks.walking[*fellBack ? kFallbackMask : cls * kHeroWalkFrames + frame]);
+  return UnpackedMask(
+      shadowMasks.walking[*fellBack ? kFallbackMask : cls * kHeroWalkFrames + frame]);
 }
 
 const Picture8* TurningMask(int turnFrame, int index) {
@@ -156,11 +157,11 @@ int TurnShadowNumber(int turnFrame, int index) {
       index > 3)
     return -1;
   if (turnFrame <= 16) return 4 * (turnFrame - 13) + 4 - index;  // 04..01, 08..05, ...
-  return 4 * (20 - turnFrame) + 1 + index;                        // 13..16, 09..12, ...
+  return 4 * (20 - turnFrame) + 1 + index;                       // 13..16, 09..12, ...
 }
 
-void DrawHeroShadow(int cls, int side, float x, float y, int layerNumber, int frame,
-                    int turnFrame, int turnIndex) {
+void DrawHeroShadow(int cls, int side, float x, float y, int layerNumber, int frame, int turnFrame,
+                    int turnIndex) {
   if (layerNumber < 0 || layerNumber > 1) return;
   ShadowLayer& layer = hero.shadows[layerNumber];
   layer.lastX = x;
@@ -256,8 +257,8 @@ void StepShadowFadeIn(int layerNumber) {
   if (++layer.fadeInStep >= layer.fadeInSteps - 1) layer.fadingIn = 0;
 }
 
-void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y,
-                    float s, int depthLimit, int level) {
+void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y, float s,
+                    int depthLimit, int level) {
   if (!picture || capacity < 2) return;
   // The picture's first two words are its head: width and height.
   auto* p = reinterpret_cast<Picture16*>(picture);

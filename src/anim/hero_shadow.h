@@ -57,8 +57,8 @@ void StepShadowFadeIn(int layer);
 // A shadow of scale s at (x, y): the general mask placed at (x - 60 s, y - 15 s), composed up to
 // `depthLimit` into `picture` (of `capacity` pixels), darkened at `level` and shown with the
 // sprite. Nothing when the picture is too small.
-void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y,
-                    float s, int depthLimit, int level);
+void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y, float s,
+                    int depthLimit, int level);
 // The baked shadow: the general mask at (x - 55 s, y - 14 s), darkened into the scene's loaded
 // background itself, cut to the background.
 void PutBakedShadow(float x, float y, float s);

@@ -16,8 +16,8 @@ float perspectiveFactor = 1.0f;
 namespace {
 
 constexpr int16_t kSessionBorders[8] = {22, 67, 112, 157, 202, 248, 292, 338};
-constexpr HeroDirection kRing[8] = {{kFron, 1}, {kSkfr, 1},  {kProf, 1}, {kSkba, -1},
-                                    {kBack, 1}, {kSkba, 1},  {kProf, -1}, {kSkfr, -1}};
+constexpr HeroDirection kRing[8] = {{kFron, 1}, {kSkfr, 1}, {kProf, 1},  {kSkba, -1},
+                                    {kBack, 1}, {kSkba, 1}, {kProf, -1}, {kSkfr, -1}};
 constexpr int kRingAngle[8] = {90, 135, 180, 225, 270, 315, 0, 45};
 constexpr float kCloseAcross = 15.0f, kCloseUpDown = 6.0f;
 constexpr float kEyeHeight = 150.0f;
@@ -79,32 +79,42 @@ constexpr TurnRule kTurnRules[30] = {
 
 bool Matches(Condition c, int d, int f) {
   switch (c) {
-    case kAny: return true;
-    case kOpposite: return d * f == -1;
-    case kSame: return d * f == 1;
-    case kLeftToRight: return d == 1 && f == -1;
-    case kRightToLeft: return d == -1 && f == 1;
+    case kAny:
+      return true;
+    case kOpposite:
+      return d * f == -1;
+    case kSame:
+      return d * f == 1;
+    case kLeftToRight:
+      return d == 1 && f == -1;
+    case kRightToLeft:
+      return d == -1 && f == 1;
   }
   return false;
 }
 
 int16_t SideOf(char code, int d, int f) {
   switch (code) {
-    case 'd': return static_cast<int16_t>(d);
-    case 'D': return static_cast<int16_t>(-d);
-    case 'f': return static_cast<int16_t>(f);
-    case 'F': return static_cast<int16_t>(-f);
-    case '-': return -1;
-    default: return 1;
+    case 'd':
+      return static_cast<int16_t>(d);
+    case 'D':
+      return static_cast<int16_t>(-d);
+    case 'f':
+      return static_cast<int16_t>(f);
+    case 'F':
+      return static_cast<int16_t>(-f);
+    case '-':
+      return -1;
+    default:
+      return 1;
   }
 }
 
 // What the rotation frames show for a facing sign of +1, as (from, to) ring directions. The
 // single-entry rules fix them; walking frame k is OBPL group (1 - k) mod 8.
 constexpr RotationMeaning kMeanings[kRotationFrameCount] = {
-    {1, 2}, {0, 1}, {7, 0}, {6, 7}, {5, 6}, {4, 5}, {3, 4}, {2, 3}, {2, 6}, {0, 4}, {4, 0},
-    {-1, -1}, {-1, -1},
-    {3, 4}, {2, 3}, {1, 2}, {0, 1}, {1, 0}, {2, 1}, {3, 2}, {4, 3}};
+    {1, 2},   {0, 1},   {7, 0}, {6, 7}, {5, 6}, {4, 5}, {3, 4}, {2, 3}, {2, 6}, {0, 4}, {4, 0},
+    {-1, -1}, {-1, -1}, {3, 4}, {2, 3}, {1, 2}, {0, 1}, {1, 0}, {2, 1}, {3, 2}, {4, 3}};
 
 int Mirror(int ring) {
   return (8 - ring) % 8;
@@ -284,12 +294,11 @@ void TurnHero(int fromClass, int fromSide, int toClass, int toSide, bool walking
   if (fromClass == toClass && fromSide == toSide) return;
   const TurnRule* decided = nullptr;
   for (const TurnRule& rule : kTurnRules)
-    if (rule.from == fromClass && rule.to == toClass &&
-        Matches(rule.condition, fromSide, toSide))
+    if (rule.from == fromClass && rule.to == toClass && Matches(rule.condition, fromSide, toSide))
       decided = &rule;
   if (!decided) return;
-  const RuleEntry* list = walkingFamily && decided->walking[0].side ? decided->walking
-                                                                     : decided->standing;
+  const RuleEntry* list =
+      walkingFamily && decided->walking[0].side ? decided->walking : decided->standing;
   TurnEntry entries[4];
   int count = 0;
   for (int i = 0; i < 4 && list[i].side; ++i)

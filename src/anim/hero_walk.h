@@ -10,7 +10,7 @@
 
 // Direction classes.
 constexpr int16_t kFron = 0, kProf = 1, kBack = 2, kSkfr = 3, kSkba = 4;
-constexpr int kRotationFrameCount = 21;     // 0 .. 12 the walking family, 13 .. 20 the standing one
+constexpr int kRotationFrameCount = 21;  // 0 .. 12 the walking family, 13 .. 20 the standing one
 constexpr int kFirstStandingRotation = 13;
 
 struct HeroDirection {

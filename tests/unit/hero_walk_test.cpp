@@ -34,9 +34,7 @@ class HeroWalkTest : public ::testing::Test {
     hero.y = 300;
     return ChooseWalkDirection(300 + dx, 300 + dy, fromFeet);
   }
-  static std::vector<TurnEntry> Queue() {
-    return {hero.turns, hero.turns + hero.turnCount};
-  }
+  static std::vector<TurnEntry> Queue() { return {hero.turns, hero.turns + hero.turnCount}; }
 };
 
 std::string Text(const std::vector<TurnEntry>& entries) {
@@ -52,12 +50,12 @@ TEST_F(HeroWalkTest, DirectionsFromTheAngle) {
     int angle, cls, side;
   };
   for (const Case& c : {
-           Case{0, 100, 90, kFron, 1},      // straight down
-           Case{100, 0, 0, kProf, -1},      // straight right: the profile mirrored
-           Case{0, -100, 270, kBack, 1},    // straight up
-           Case{-100, 0, 180, kProf, 1},    // left
-           Case{10, -5, 334, kSkba, 1},     // -26.6 truncated to -26, then 334
-           Case{-10, -5, 206, kSkba, -1},   // left of him: 206.6 truncated
+           Case{0, 100, 90, kFron, 1},     // straight down
+           Case{100, 0, 0, kProf, -1},     // straight right: the profile mirrored
+           Case{0, -100, 270, kBack, 1},   // straight up
+           Case{-100, 0, 180, kProf, 1},   // left
+           Case{10, -5, 334, kSkba, 1},    // -26.6 truncated to -26, then 334
+           Case{-10, -5, 206, kSkba, -1},  // left of him: 206.6 truncated
        }) {
     hero.facing = 2;
     EXPECT_EQ(Choose(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
@@ -68,11 +66,24 @@ TEST_F(HeroWalkTest, DirectionsFromTheAngle) {
   struct Border {
     int angle, cls, side;
   };
-  for (const Border& b : {Border{21, kProf, -1}, {22, kSkfr, -1}, {67, kSkfr, -1}, {68, kFron, 1},
-                          {111, kFron, 1},       {112, kSkfr, 1}, {157, kSkfr, 1}, {158, kProf, 1},
-                          {202, kProf, 1},       {203, kSkba, -1}, {248, kSkba, -1}, {249, kBack, 1},
-                          {292, kBack, 1},       {293, kSkba, 1}, {338, kSkba, 1}, {339, kProf, -1},
-                          {0, kProf, -1},        {359, kProf, -1}}) {
+  for (const Border& b : {Border{21, kProf, -1},
+                          {22, kSkfr, -1},
+                          {67, kSkfr, -1},
+                          {68, kFron, 1},
+                          {111, kFron, 1},
+                          {112, kSkfr, 1},
+                          {157, kSkfr, 1},
+                          {158, kProf, 1},
+                          {202, kProf, 1},
+                          {203, kSkba, -1},
+                          {248, kSkba, -1},
+                          {249, kBack, 1},
+                          {292, kBack, 1},
+                          {293, kSkba, 1},
+                          {338, kSkba, 1},
+                          {339, kProf, -1},
+                          {0, kProf, -1},
+                          {359, kProf, -1}}) {
     HeroDirection d = DirectionOfAngle(b.angle);
     EXPECT_EQ(d.cls, b.cls) << b.angle;
     EXPECT_EQ(d.side, b.side) << b.angle;
@@ -97,8 +108,14 @@ TEST_F(HeroWalkTest, ForcedDirectionsOverrideTheAngle) {
     int16_t forced;
     int cls, side;
   };
-  for (const Case& c : {Case{0, kFron, 1}, {1, kProf, 1}, {2, kBack, 1}, {3, kSkfr, 1},
-                        {4, kSkba, 1}, {-3, kSkfr, -1}, {-4, kSkba, -1}, {7, kProf, -1}}) {
+  for (const Case& c : {Case{0, kFron, 1},
+                        {1, kProf, 1},
+                        {2, kBack, 1},
+                        {3, kSkfr, 1},
+                        {4, kSkba, 1},
+                        {-3, kSkfr, -1},
+                        {-4, kSkba, -1},
+                        {7, kProf, -1}}) {
     hero.forcedDirection = c.forced;
     EXPECT_EQ(Choose(0, 100), 90) << "the angle is still measured";
     EXPECT_EQ(hero.facing, c.cls) << c.forced;
@@ -111,9 +128,18 @@ TEST_F(HeroWalkTest, DirectionWords) {
     const char* word;
     int cls, side;
   };
-  for (const Case& c : {Case{"L", kProf, 1}, {"R", kProf, -1}, {"U", kBack, 1}, {"D", kFron, 1},
-                        {"LU", kSkba, -1}, {"RU", kSkba, 1}, {"LD", kSkfr, 1}, {"RD", kSkfr, -1},
-                        {"LD*", kSkfr, 1}, {"X", kFron, 1}, {"", kFron, 1}, {"LDD", kFron, 1}}) {
+  for (const Case& c : {Case{"L", kProf, 1},
+                        {"R", kProf, -1},
+                        {"U", kBack, 1},
+                        {"D", kFron, 1},
+                        {"LU", kSkba, -1},
+                        {"RU", kSkba, 1},
+                        {"LD", kSkfr, 1},
+                        {"RD", kSkfr, -1},
+                        {"LD*", kSkfr, 1},
+                        {"X", kFron, 1},
+                        {"", kFron, 1},
+                        {"LDD", kFron, 1}}) {
     HeroDirection d = DirectionOfWord(c.word);
     EXPECT_EQ(d.cls, c.cls) << c.word;
     EXPECT_EQ(d.side, c.side) << c.word;
@@ -164,7 +190,8 @@ TEST_F(HeroWalkTest, CloseTargetsPutHimThereWithoutAWalk) {
   hero.facing = kProf;
   hero.walking = 1;
   ASSERT_TRUE(StartHeroWalk(hero.x, hero.y - 100));
-  EXPECT_GE(hero.turns[0].frame, kFirstStandingRotation) << "the second outfit has no walking turns";
+  EXPECT_GE(hero.turns[0].frame, kFirstStandingRotation)
+      << "the second outfit has no walking turns";
 }
 
 TEST_F(HeroWalkTest, PlannedWalks) {
