@@ -1,7 +1,9 @@
 // Fuzz target: a scene whose files come from the fuzzer's bytes, packed into an archive and
 // loaded, so that every scene loader meets hostile text. The bytes are split at each "\n@@" into
 // the scene description, its companions in load order, and three members the texts may name:
-// a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD.
+// a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD. Over whatever walk
+// area the load left, walks are then planned in both modes between points taken from the
+// input's last 16 bytes; the search's budget keeps each plan short.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "fuzz_support.h"
 #include "resources/pak_archive.h"
 #include "world/scene.h"
+#include "world/walk_paths.h"
 
 namespace {
 
@@ -42,6 +45,18 @@ std::vector<PakItem> Split(const uint8_t* data, size_t size) {
   return items;
 }
 
+// Two walks between four points read from the end of the input (any 16-bit values).
+void PlanWalks(const uint8_t* data, size_t size) {
+  int16_t v[8] = {100, 300, 500, 400, -5, 470, 32767, -32768};
+  if (size >= 16)
+    for (int i = 0; i < 8; ++i)
+      v[i] = static_cast<int16_t>(data[size - 16 + 2 * i] | data[size - 15 + 2 * i] << 8);
+  for (int mode : {0, 1}) {
+    PlanWalk(v[0], v[1], v[2], v[3], mode);
+    PlanWalk(v[4], v[5], v[6], v[7], mode);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadScene("SC001.CCG");
   } catch (const SceneStop&) {
   }
+  PlanWalks(data, size);
   ClearSprites();
   CloseAllPaks();
   sceneArchive = -1;

@@ -29,7 +29,6 @@
 #include "session/session_state.h"
 #include "world/interaction.h"
 #include "world/scene.h"
-#include "world/walk_paths.h"
 
 GlobalAssets globals;
 uint8_t firstSession = 1;
@@ -364,8 +363,6 @@ void StartGameSession() {
   // The cursor exists before the first load, so that the busy cursor shows while it loads.
   CreateSessionCursorSprites();
   sceneLoadProgress = SceneLoadProgress;
-  // The path search's deadline counts the 14 ms callback's calls.
-  walkCallbackCalls = [] { return uint32_t(gameClock.callbackCalls); };
   LoadSceneFile(gameLoop.nextSceneFile);
   gameLoop.loadAtStart = menuResult == 3 ? 1 : 0;
   firstSession = 0;
@@ -373,6 +370,5 @@ void StartGameSession() {
   StopTimer(kGameClockSlot);
   StopTimer(kCallbackSlot);
   sceneLoadProgress = nullptr;
-  walkCallbackCalls = nullptr;
   RemoveSessionCursorSprites();
 }

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/game_clock.h"
 #include "world/walk_area.h"
 
 WaypointList waypoints;
 SearchStats searchStats;
-uint32_t (*walkCallbackCalls)() = nullptr;
 
 namespace {
 
@@ -71,8 +71,10 @@ bool Intersect(Point16 a1, Point16 a2, Point16 b1, Point16 b2, Point16& out) {
   // The 1/256 stand-in leaves x a fraction of a pixel off a vertical segment, and truncation then
   // puts half of all its crossings one pixel beside it, where the range test drops them: such a
   // crossing takes the segment's own x.
-  if (a1.x == a2.x) x = a1.x;
-  else if (b1.x == b2.x) x = b1.x;
+  if (a1.x == a2.x)
+    x = a1.x;
+  else if (b1.x == b2.x)
+    x = b1.x;
   int ix = int(x), iy = int(y);
   auto within = [](int v, int p, int q) { return v >= std::min(p, q) && v <= std::max(p, q); };
   if (!within(ix, a1.x, a2.x) || !within(iy, a1.y, a2.y) || !within(ix, b1.x, b2.x) ||
@@ -99,8 +101,11 @@ struct SearchState {
 };
 SearchState search;
 
+// The deadline counts the 14 ms callback's calls. Where no timer runs (tools, tests, and the
+// headless backend, whose time moves only while the program waits) no time passes during a
+// search, so only the budget ends a long one, and the result is the same on every machine.
 uint32_t CallbackCalls() {
-  return walkCallbackCalls ? walkCallbackCalls() : 0;
+  return gameClock.callbackCalls;
 }
 
 bool Stopped() {
@@ -420,6 +425,15 @@ void TakeShortcuts(WaypointList& list) {
 }  // namespace
 
 int MeetingPoints(const WalkTriangle& t, const WalkTriangle& u, Point16 from, Point16* points) {
+  // Every meeting point lies in both triangles' bounding boxes: apart boxes have none.
+  auto box = [](const WalkTriangle& w, int16_t& left, int16_t& right) {
+    left = std::min({w.p[0].x, w.p[1].x, w.p[2].x});
+    right = std::max({w.p[0].x, w.p[1].x, w.p[2].x});
+  };
+  int16_t tLeft, tRight, uLeft, uRight;
+  box(t, tLeft, tRight);
+  box(u, uLeft, uRight);
+  if (tRight < uLeft || uRight < tLeft || t.bottom < u.top || u.bottom < t.top) return 0;
   int n = 0;
   for (const Point16& corner : u.p)
     if (Holds(t, corner)) points[n++] = corner;
@@ -498,8 +512,10 @@ WalkPlan PlanWalk(float startX, float startY, float goalX, float goalY, int mode
   if (mode == 1 && FindFootprintAt(goal.x, goal.y) >= 0) return plan;
   bool found = FindPath(start, goal);
   if (!found) {
+    // A start in the walk area is its own nearest point: the same search again would find
+    // nothing again, so it is not repeated.
     WalkPoint near = NearestWalkPoint(start.x, start.y);
-    if (Fits16(near.x) && Fits16(near.y)) {
+    if (Fits16(near.x) && Fits16(near.y) && (near.x != start.x || near.y != start.y)) {
       plan.startMoved = true;
       found = FindPath({int16_t(near.x), int16_t(near.y)}, goal);
     }

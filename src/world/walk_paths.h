@@ -10,10 +10,11 @@ constexpr int kMaxWaypoints = 100;
 constexpr int kMaxSearchStack = 100;
 constexpr int32_t kNoPathLength = 32767;
 constexpr uint32_t kSearchDeadlineCalls = 100;  // 14 ms callback calls after the first solution
-// The most search steps one FindPath takes. The search is exhaustive: an unreachable goal would
-// otherwise cost exponential time before the first solution. Chosen from the walk benchmarks
-// (a step costs about 5 us over 100 triangles): the unreachable case stays near five frames.
-constexpr int32_t kSearchBudget = 20000;
+// The most search steps (points pushed) one FindPath takes. The search is exhaustive: an
+// unreachable goal would otherwise cost exponential time before the first solution, and a few
+// trips explore for millions of steps after it. From the walk benchmark: a step costs under a
+// microsecond over 100 triangles, so a search that spends the budget takes about 30 ms.
+constexpr int32_t kSearchBudget = 40000;
 
 struct WaypointList {
   Point16 points[kMaxWaypoints];
@@ -30,10 +31,6 @@ struct SearchStats {
   int solutions = 0;
 };
 extern SearchStats searchStats;
-
-// The 14 ms callback's call count, for the search deadline; the session installs it. None: no
-// time passes during a search (tools, tests), so only the budget ends a long one.
-extern uint32_t (*walkCallbackCalls)();
 
 // Where two triangles meet: the corners of each inside the other and the crossings of their
 // edges (at most 15), pulled slightly towards their mean, near ones dropped, ordered roughly by

@@ -28,6 +28,17 @@ std::vector<WalkTriangle> Overlapping(std::vector<WalkTriangle> triangles, int p
   return triangles;
 }
 
+FootprintSpec Quad(int x, int y, Point16 q0, Point16 q1, Point16 q2, Point16 q3) {
+  FootprintSpec f;
+  f.x = int16_t(x);
+  f.y = int16_t(y);
+  f.corners[0] = q0;
+  f.corners[1] = q1;
+  f.corners[2] = q2;
+  f.corners[3] = q3;
+  return f;
+}
+
 FootprintSpec Box(int left, int top, int right, int bottom) {
   FootprintSpec f;
   f.x = int16_t(left);
@@ -159,15 +170,8 @@ WalkScene Room(std::vector<FootprintSpec> footprints, int top = 40) {
           footprints};
 }
 
-FootprintSpec Dart() {
-  FootprintSpec f;  // Q3 pushed in: not convex
-  f.x = 260;
-  f.y = 200;
-  f.corners[0] = {0, 0};
-  f.corners[1] = {120, 0};
-  f.corners[2] = {120, 80};
-  f.corners[3] = {90, 30};
-  return f;
+FootprintSpec Dart() {  // Q3 pushed in: not convex
+  return Quad(260, 200, {0, 0}, {120, 0}, {120, 80}, {90, 30});
 }
 
 }  // namespace

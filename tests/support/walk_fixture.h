@@ -25,6 +25,8 @@ WalkTriangle Tri(int x1, int y1, int x2, int y2, int x3, int y3);
 // The triangles with each corner pushed `pixels` away from its triangle's centre, so that
 // neighbours overlap (the search crosses only through points both hold).
 std::vector<WalkTriangle> Overlapping(std::vector<WalkTriangle> triangles, int pixels = 4);
+// A footprint of four corners relative to (x, y), clockwise on screen.
+FootprintSpec Quad(int x, int y, Point16 q0, Point16 q1, Point16 q2, Point16 q3);
 // A footprint of the rectangle from (left, top) to (right, bottom), its entry at the top left.
 FootprintSpec Box(int left, int top, int right, int bottom);
 

@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "session/game_loop.h"
 #include "session/session_state.h"
-#include "world/walk_area.h"
+#include "walk_fixture.h"
 
 namespace {
 
@@ -411,19 +411,9 @@ TEST_F(InterpreterTest, RunMacroToEndStopsAMacroThatNeverEnds) {
 }
 
 TEST_F(InterpreterTest, PointTestsAskTheWalkAreaAndTheFootprints) {
-  // A square walk area of two triangles and the desk's footprint inside it.
-  scene.view.walkTriangleCount = 2;
-  scene.view.walkTriangles[0] = {{{0, 0}, {200, 0}, {200, 200}}};
-  scene.view.walkTriangles[1] = {{{0, 0}, {0, 200}, {200, 200}}};
-  for (int t = 0; t < 2; ++t) ComputeTriangleBounds(scene.view.walkTriangles[t]);
-  SceneEntry& desk = scene.entries[0];
-  desk.x = 50;
-  desk.y = 50;
-  desk.footprint[0] = {0, 0};
-  desk.footprint[1] = {60, 0};
-  desk.footprint[2] = {60, 40};
-  desk.footprint[3] = {0, 40};
-  ComputeFootprint(desk);
+  // A square walk area of two triangles and a desk's footprint inside it.
+  SetWalkScene(
+      {{Tri(0, 0, 200, 0, 200, 200), Tri(0, 0, 0, 200, 200, 200)}, {Box(50, 50, 110, 90)}});
   AddVariable("WALK", -1);
   AddVariable("SEC", -1);
   Load("[A] POINTINWALKAREA X Y WALK POINTINSECAREA X Y SEC");
@@ -447,7 +437,7 @@ TEST_F(InterpreterTest, PointTestsAskTheWalkAreaAndTheFootprints) {
     EXPECT_EQ(Var("SEC"), c.sec) << c.x << "," << c.y;
   }
   scene.view.walkTriangleCount = 0;
-  desk = SceneEntry{};
+  scene.entries[0] = SceneEntry{};
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/sprites.h"
+#include "resources/pak_archive.h"
+#include "script/macro_compiler.h"
 #include "walk_fixture.h"
 #include "world/walk_area.h"
 #include "world/walk_paths.h"
@@ -140,13 +143,8 @@ TEST_F(WalkTest, NearestWalkPointFollowsTheSixteenRays) {
 }
 
 TEST_F(WalkTest, FootprintsAndTheFirstConvexOneAtAPoint) {
-  FootprintSpec dart;  // not convex: Q3 pushed in past the centre
-  dart.x = 100;
-  dart.y = 100;
-  dart.corners[0] = {0, 0};
-  dart.corners[1] = {100, 0};
-  dart.corners[2] = {100, 100};
-  dart.corners[3] = {70, 30};
+  // Not convex: Q3 pushed in past the centre.
+  FootprintSpec dart = Quad(100, 100, {0, 0}, {100, 0}, {100, 100}, {70, 30});
   SetWalkScene({{}, {dart, Box(150, 150, 250, 250), Box(200, 200, 300, 300)}});
   ASSERT_FALSE(scene.entries[0].convex);
   ASSERT_TRUE(scene.entries[1].convex && scene.entries[2].convex);
@@ -166,13 +164,8 @@ TEST_F(WalkTest, FootprintsAndTheFirstConvexOneAtAPoint) {
 }
 
 TEST_F(WalkTest, DepthTestsOnASquareAndASlantedFootprint) {
-  FootprintSpec slanted;  // a parallelogram leaning right: upper edge y 100 .. 120
-  slanted.x = 300;
-  slanted.y = 100;
-  slanted.corners[0] = {0, 0};
-  slanted.corners[1] = {100, 20};
-  slanted.corners[2] = {120, 80};
-  slanted.corners[3] = {20, 60};
+  // A parallelogram leaning right: upper edge y 100 .. 120.
+  FootprintSpec slanted = Quad(300, 100, {0, 0}, {100, 20}, {120, 80}, {20, 60});
   SetWalkScene({{}, {Box(100, 100, 200, 150), slanted}});
   const SceneEntry &square = scene.entries[0], &slant = scene.entries[1];
   ASSERT_TRUE(square.convex && slant.convex);
@@ -289,6 +282,49 @@ TEST_F(WalkTest, PlansOverSeededWalkAreasStayInTheirBounds) {
     }
   }
   std::printf("most search steps over the seeded walk areas: %d\n", int(most));
+}
+
+// Walks between points all over the demo's office, in both modes: every one between two floor
+// points finds its path. The search is exhaustive once it has a first solution, and a few trips
+// (from the floor's left edge) would explore for millions of steps: the budget ends those with the
+// path found so far.
+TEST_F(WalkTest, EveryOfficePlanFindsItsPathWithinTheBudget) {
+  sceneFailHandler = [](const char* message) { FAIL() << message; };
+  macroProblemHandler = [](const MacroProblem&) {};
+  sceneArchive = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC034.PHK").c_str());
+  ASSERT_GE(sceneArchive, 0);
+  LoadScene("SC034.CCG");
+  int32_t most = 0;
+  int plans = 0, cut = 0;
+  for (int x0 = 10; x0 < 640; x0 += 45)
+    for (int y0 = 290; y0 < 480; y0 += 30)
+      for (int x1 = 30; x1 < 640; x1 += 110)
+        for (int y1 = 305; y1 < 480; y1 += 55)
+          for (int mode : {0, 1}) {
+            WalkPlan plan = PlanWalk(float(x0), float(y0), float(x1), float(y1), mode);
+            bool floor = InWalkArea(float(x0), float(y0)) && InWalkArea(float(x1), float(y1)) &&
+                         FindFootprintAt(float(x0), float(y0)) < 0;
+            if (floor) {
+              EXPECT_FALSE(plan.straight) << x0 << "," << y0 << " to " << x1 << "," << y1;
+            }
+            ASSERT_LE(plan.count, kMaxWaypoints);
+            if (searchStats.outOfBudget) {
+              EXPECT_GT(searchStats.solutions, 0) << x0 << "," << y0 << " to " << x1 << "," << y1;
+              ++cut;
+            } else {
+              most = std::max(most, searchStats.steps);
+            }
+            ++plans;
+          }
+  std::printf("office: %d plans, the most steps of a finished search %d, %d cut after a solution\n",
+              plans, int(most), cut);
+  EXPECT_LE(cut * 50, plans) << "at most one plan in fifty ends on the budget";
+  macroProblemHandler = nullptr;
+  sceneFailHandler = nullptr;
+  ClearSprites();
+  compositor.background = nullptr;
+  CloseAllPaks();
+  sceneArchive = -1;
 }
 
 TEST_F(WalkTest, PositionsOutsideSixteenBitsAreRefused) {

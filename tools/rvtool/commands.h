@@ -15,3 +15,6 @@ int WalkCommand(int argc, char** argv);
 // The walk-area check of the loaded scene: one report per finding; answers how many are faults
 // (warnings are not).
 int CheckWalkArea(const std::function<void(bool warning, const std::string& line)>& report);
+
+// The scene description (the first .CCG member) of an open archive, or none.
+const char* FindSceneMember(int archive);

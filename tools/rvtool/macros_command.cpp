@@ -90,14 +90,7 @@ std::string LoadSceneTables(const std::string& archivePath) {
   ClosePak(globalPak);
   int scenePak = OpenPak(archive.string().c_str());
   if (scenePak < 0) return archivePath + " is not a good archive";
-  const char* sceneFile = nullptr;
-  for (const PakEntry& e : pakArchives[scenePak].directory) {
-    size_t length = std::strlen(e.name);
-    if (length > 4 && std::strcmp(e.name + length - 4, ".CCG") == 0) {
-      sceneFile = e.name;
-      break;
-    }
-  }
+  const char* sceneFile = FindSceneMember(scenePak);
   if (!sceneFile) return archivePath + " holds no scene (.CCG)";
   sceneArchive = scenePak;
   // The two global faces come with the session in the game; their names are all a script needs.
@@ -117,6 +110,14 @@ std::string LoadSceneTables(const std::string& archivePath) {
 }
 
 }  // namespace
+
+const char* FindSceneMember(int archive) {
+  for (const PakEntry& e : pakArchives[archive].directory) {
+    size_t length = std::strlen(e.name);
+    if (length > 4 && std::strcmp(e.name + length - 4, ".CCG") == 0) return e.name;
+  }
+  return nullptr;
+}
 
 int MacrosCommand(int argc, char** argv) {
   if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {

@@ -73,14 +73,7 @@ bool LoadArchiveScene(const std::string& path, std::string& error) {
     error = path + ": not a readable archive";
     return false;
   }
-  const char* sceneFile = nullptr;
-  for (const PakEntry& e : pakArchives[archive].directory) {
-    size_t n = std::strlen(e.name);
-    if (n > 4 && std::strcmp(e.name + n - 4, ".CCG") == 0) {
-      sceneFile = e.name;
-      break;
-    }
-  }
+  const char* sceneFile = FindSceneMember(archive);
   if (!sceneFile) {
     error = path + ": holds no scene file (.CCG)";
     return false;
