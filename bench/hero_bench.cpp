@@ -1,10 +1,12 @@
-// The hero's drawing: standing lit, scaled and with his shadow, and a walking frame with its
-// shadow, over a scene of the office's size with its two lights, against a memcpy of a 640x480
-// picture (Memcpy/640x480) in the same run.
+// The hero's drawing in the demo's office: standing lit, scaled, sorted against the furniture
+// and with his shadow on the rug, and a walking frame with its shadow, against a memcpy of a
+// 640x480 picture (Memcpy/640x480) in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "anim/hero.h"
 #include "anim/hero_draw.h"
@@ -17,15 +19,14 @@
 #include "frame/configuration.h"
 #include "platform/display.h"
 #include "resources/pak_archive.h"
+#include "script/macro_compiler.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "world/scene.h"
 
 namespace {
 
-Picture16Ptr background;
-
-// The demo game's outfit and masks, the hero's and his shadows' sprites, and a background.
+// The demo game's outfit and masks, the office, and the hero's and his shadows' sprites.
 bool SetUpHero() {
   static bool ready = false, ok = false;
   if (ready) return ok;
@@ -43,21 +44,21 @@ bool SetUpHero() {
   ResetHeroForSession();
   ResetHeroForScene();
   LoadHeroOutfit(false);
-  shadowMasks.general = MaskFromPicture16(LoadGlobal16("CIEN1.BM").get());
-  for (int i = 0; i < kWalkingShadowMasks; ++i)
-    shadowMasks.walking[i] =
-        LoadGlobalPacked(Numbered(kHeroShadowSets[i / 12], i % 12 + 1, 2, ".PBM"));
+  LoadGeneralShadowMask();
+  LoadWalkingShadowMasks();
   SizeShadowLayers();
   ResetShadowLayers();
-  background = NewPicture16(1016, 480);
-  for (int i = 0; i < 1016 * 480; ++i)
-    background->Pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-  compositor.background = compositor.captureBackground = background.get();
-  scene.view.lights[0] = {420, 262};
-  scene.view.lights[1] = {195, 150};
-  scene.view.lightCount = 2;
-  scene.view.yTop = 36;
-  scene.view.yBottom = 476;
+  sceneFailHandler = [](const char* message) { throw std::runtime_error(message); };
+  macroProblemHandler = [](const MacroProblem&) {};
+  sceneArchive = OpenPak(GamePath("ACTION\\SC034.PHK").c_str());
+  if (sceneArchive < 0) return false;
+  try {
+    LoadScene("SC034.CCG");
+  } catch (const std::exception&) {
+    return false;
+  }
+  compositor.background = compositor.captureBackground = scene.view.background.get();
+  hero.shadowCaster = static_cast<int16_t>(FindEntryByName("DYWAN.BM"));
   hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 640, 480, 0);
   CreateShadowSprites(0, 0, 640, 480);
   baseBrightness = 0.6f;

@@ -12,7 +12,6 @@
 #include "draw/sprites.h"
 #include "draw/working_block.h"
 #include "formats/game_files.h"
-#include "formats/picture_format.h"
 #include "world/scene.h"
 #include "world/walk_area.h"
 
@@ -26,12 +25,7 @@ constexpr int kStandingShadowFrame = 3;
 
 // Unpacks a frame into the working block's work picture; null when it is missing or bad.
 Picture8* Unpacked(const PackedPicture8& packed) {
-  if (!packed || !workingBlock.workPicture) return nullptr;
-  auto* picture = reinterpret_cast<Picture8*>(workingBlock.workPicture);
-  if (UnpackPicture8(packed.bytes.get(), packed.size, picture, kWorkPictureBytes) !=
-      PictureCheck::Ok)
-    return nullptr;
-  return picture;
+  return UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes);
 }
 
 // Scales the picture into the hero's picture and shows his sprite with its foot anchor at his

@@ -13,7 +13,7 @@
 #include "draw/text.h"
 #include "draw/view.h"
 #include "draw/working_block.h"
-#include "formats/picture_format.h"
+#include "formats/game_files.h"
 #include "world/scene.h"
 
 ShadowMasks shadowMasks;
@@ -34,12 +34,7 @@ constexpr float kBakedShadowX = 55.0f, kBakedShadowY = 14.0f;
 // Masks are unpacked into the large work buffer: the work picture may still hold the frame that
 // is being shown.
 const Picture8* UnpackedMask(const PackedPicture8& packed) {
-  if (!packed || !workingBlock.largeWorkBuffer) return nullptr;
-  auto* picture = reinterpret_cast<Picture8*>(workingBlock.largeWorkBuffer);
-  if (UnpackPicture8(packed.bytes.get(), packed.size, picture, kWorkPictureBytes) !=
-      PictureCheck::Ok)
-    return nullptr;
-  return picture;
+  return UnpackInto(packed, workingBlock.largeWorkBuffer, kWorkPictureBytes);
 }
 
 const Picture8* WalkingMask(int cls, int frame, bool* fellBack) {
@@ -101,6 +96,25 @@ bool ComposeShaded(int16_t sprite, Picture16* picture, uint32_t capacity, const 
 }
 
 }  // namespace
+
+void LoadGeneralShadowMask() {
+  // CIEN1.BM is a 16-bit picture; the shadows use it as a mask of its nonzero pixels.
+  shadowMasks.general = MaskFromPicture16(LoadGlobal16("CIEN1.BM").get());
+}
+
+void LoadWalkingShadowMasks() {
+  int i = 0;
+  for (const char* set : kHeroShadowSets)
+    for (int n = 1; n <= kHeroWalkFrames; ++n)
+      shadowMasks.walking[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
+}
+
+void LoadTurningShadowMasks() {
+  int i = 0;
+  for (int n = 16; n >= 1; --n)
+    shadowMasks.turning[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
+  shadowMasks.turning[i] = LoadGlobalPacked("SHROT17.PBM");
+}
 
 Picture8Ptr MaskFromPicture16(const Picture16* picture) {
   if (!picture || !picture->width || !picture->height) return nullptr;

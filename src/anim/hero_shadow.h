@@ -27,6 +27,11 @@ extern ShadowMasks shadowMasks;
 
 extern const int8_t kShadowOffsetX[kShadowOffsets], kShadowOffsetY[kShadowOffsets];
 
+// The masks from the global archives: the general mask (every session), the walking and the
+// turning masks (SHROT16 down to SHROT1, then SHROT17; the first session).
+void LoadGeneralShadowMask();
+void LoadWalkingShadowMasks();
+void LoadTurningShadowMasks();
 // An 8-bit mask from a 16-bit picture: byte 2 (colour 1, white) where a pixel is not 0.
 Picture8Ptr MaskFromPicture16(const Picture16* picture);
 // After the masks are loaded: the layers' pictures, sized for the largest mask.

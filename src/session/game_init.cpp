@@ -84,21 +84,6 @@ void LoadGlobalFaces() {
   }
 }
 
-void LoadFirstSessionShadows() {
-  int i = 0;
-  for (const char* set : kHeroShadowSets)
-    for (int n = 1; n <= 12; ++n)
-      shadowMasks.walking[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
-}
-
-// The turning shadows in four groups from 16 down, then the seventeenth.
-void LoadTurnShadows() {
-  int i = 0;
-  for (int n = 16; n >= 1; --n)
-    shadowMasks.turning[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
-  shadowMasks.turning[i] = LoadGlobalPacked("SHROT17.PBM");
-}
-
 void LoadCursorAnimations() {
   struct Run {
     const char* prefix;
@@ -276,13 +261,12 @@ void LoadGlobalAssets() {
   globals.gun[0] = LoadGlobal16("SPLUWA_2.BM");
   for (int i = 1; i < kGunPictures; ++i)
     globals.gun[i] = LoadGlobal16(Numbered("KOLT", i, 2, ".BM"));
-  // CIEN1.BM is a 16-bit picture; the shadows use it as a mask of its nonzero pixels.
-  shadowMasks.general = MaskFromPicture16(LoadGlobal16("CIEN1.BM").get());
-  if (firstSession) LoadFirstSessionShadows();
+  LoadGeneralShadowMask();
+  if (firstSession) LoadWalkingShadowMasks();
   for (int i = 0; i < kFirePictures; ++i)
     std::snprintf(globals.fireNames[i], sizeof globals.fireNames[i], "FIR%02d.bm", i);
   if (firstSession) {
-    LoadTurnShadows();
+    LoadTurningShadowMasks();
     globals.effectBank = LoadGlobalBytes("SFX.S16");
     globals.talkBank = LoadGlobalBytes("TALK.S16");
     globals.firstSessionLoads += 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "anim/hero_walk.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
+#include "formats/png_image.h"
 #include "script/variables.h"
 #include "session_fixture.h"
 #include "walk_fixture.h"
@@ -34,10 +36,8 @@ class HeroDrawTest : public SessionTest {
     ResetHeroForSession();
     ResetHeroForScene();
     LoadHeroOutfit(false);
-    shadowMasks.general = MaskFromPicture16(LoadGlobal16("CIEN1.BM").get());
-    for (int i = 0; i < kWalkingShadowMasks; ++i)
-      shadowMasks.walking[i] =
-          LoadGlobalPacked(Numbered(kHeroShadowSets[i / 12], i % 12 + 1, 2, ".PBM"));
+    LoadGeneralShadowMask();
+    LoadWalkingShadowMasks();
     SizeShadowLayers();
     ResetShadowLayers();
     hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 1016, 480, 0);
@@ -334,6 +334,67 @@ TEST_F(HeroDrawTest, WalkersAreOrderedAgainstTheFurniture) {
   ASSERT_LT(before, FindSprite(rug));
   SortWalkerInDepth(hero.sprite, 450, 450);  // in front of the dented footprint: not compared
   EXPECT_EQ(heroAt(), before);
+}
+
+// Pictures for a person to look at: every walking frame of each class (a row per class), and
+// every rotation frame picture by picture in playing order (a row per frame, walking 0 .. 10,
+// standing 13 .. 20), in the coat at half size.
+class Strip {
+ public:
+  Strip(int columns, int rows) : cell_w_(56), cell_h_(140) {
+    image_.width = static_cast<uint32_t>(columns * cell_w_);
+    image_.height = static_cast<uint32_t>(rows * cell_h_);
+    image_.rgba.assign(size_t{image_.width} * image_.height * 4, 255);
+  }
+  void Put(int column, int row, const Picture16& p) {
+    for (int y = 0; y < p.height && y < cell_h_; ++y)
+      for (int x = 0; x < p.width && x < cell_w_; ++x) {
+        uint16_t c = p.Pixels()[y * p.width + x];
+        if (!c) continue;
+        size_t at = ((size_t{static_cast<uint32_t>(row * cell_h_ + y)} * image_.width) +
+                     static_cast<uint32_t>(column * cell_w_ + x)) *
+                    4;
+        image_.rgba[at] = static_cast<uint8_t>((c >> 11) << 3);
+        image_.rgba[at + 1] = static_cast<uint8_t>(((c >> 5) & 63) << 2);
+        image_.rgba[at + 2] = static_cast<uint8_t>((c & 31) << 3);
+      }
+  }
+  bool Write(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodePng(image_, bytes, error)) return false;
+    FILE* f = std::fopen((std::string(RV_TEST_OUT_DIR) + "/" + name).c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+  }
+
+ private:
+  int cell_w_, cell_h_;
+  RgbaImage image_;
+};
+
+TEST_F(HeroDrawTest, StripsOfTheWalksAndTheTurns) {
+  hero.scale = 0.5f;
+  hero.side = 1;
+  Strip walks(kHeroWalkFrames, kHeroClassCount);
+  for (int c = 0; c < kHeroClassCount; ++c)
+    for (int f = 0; f < kHeroWalkFrames; ++f) {
+      hero.facing = static_cast<int16_t>(c);
+      hero.frame = static_cast<int16_t>(f);
+      DrawHeroFrame();
+      walks.Put(f, c, HeroPicture());
+    }
+  EXPECT_TRUE(walks.Write("hero_walk_strip.png"));
+  Strip turns(kMostRotationPictures, kRotationFrames);
+  hero.turnPlaying = 1;
+  for (int r = 0; r < kRotationFrames; ++r)
+    for (int i = 0; i < heroOutfit.rotationFrames[r].count; ++i) {
+      hero.currentTurn = {static_cast<int16_t>(r), static_cast<int16_t>(i), 1};
+      DrawHeroFrame();
+      turns.Put(i, r, HeroPicture());
+    }
+  EXPECT_TRUE(turns.Write("hero_turns_strip.png"));
 }
 
 }  // namespace
