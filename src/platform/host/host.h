@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -247,6 +248,8 @@ struct Host {
   Process* process = nullptr;
   std::string registryPath;      // the registry file of this run
   std::string instanceLockPath;  // the single-instance lock of this run
+  // From the command line: window or full screen for this run only, whatever "InWindow" says.
+  std::optional<bool> inWindowOverride;
 };
 
 Host& Get();
