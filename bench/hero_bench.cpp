@@ -17,6 +17,7 @@
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "frame/configuration.h"
+#include "hero_fixture.h"
 #include "platform/display.h"
 #include "resources/pak_archive.h"
 #include "script/macro_compiler.h"
@@ -31,23 +32,11 @@ bool SetUpHero() {
   static bool ready = false, ok = false;
   if (ready) return ok;
   ready = true;
-  if (chdir(RV_DEMO_GAME_DIR) != 0) return false;
-  std::strcpy(dataRoot, ".\\");
   LockDrawTarget();
   ClearSprites();
   compositor = Compositor{};
   AllocateWorkingBlock();
-  globalArchives.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
-  globalArchives.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
-  if (globalArchives.globalPak < 0) return false;
-  LoadVariables(globalArchives.globalPak);
-  ResetHeroForSession();
-  ResetHeroForScene();
-  LoadHeroOutfit(false);
-  LoadGeneralShadowMask();
-  LoadWalkingShadowMasks();
-  SizeShadowLayers();
-  ResetShadowLayers();
+  if (!LoadDemoHero()) return false;
   sceneFailHandler = [](const char* message) { throw std::runtime_error(message); };
   macroProblemHandler = [](const MacroProblem&) {};
   sceneArchive = OpenPak(GamePath("ACTION\\SC034.PHK").c_str());

@@ -16,6 +16,7 @@
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "formats/png_image.h"
+#include "hero_fixture.h"
 #include "script/variables.h"
 #include "session_fixture.h"
 #include "walk_fixture.h"
@@ -27,19 +28,7 @@ class HeroDrawTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    ASSERT_EQ(chdir(RV_DEMO_GAME_DIR), 0);
-    std::strcpy(dataRoot, ".\\");
-    globalArchives.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
-    globalArchives.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
-    LoadVariables(globalArchives.globalPak);
-    hero = HeroState{};
-    ResetHeroForSession();
-    ResetHeroForScene();
-    LoadHeroOutfit(false);
-    LoadGeneralShadowMask();
-    LoadWalkingShadowMasks();
-    SizeShadowLayers();
-    ResetShadowLayers();
+    ASSERT_TRUE(LoadDemoHero());
     hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 1016, 480, 0);
     CreateShadowSprites(0, 0, 1016, 480);
     scene.view.lightCount = 0;
