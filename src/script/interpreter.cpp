@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
+#include "script/sound_commands.h"
 #include "script/variables.h"
 #include "world/interaction.h"
 #include "world/walk_area.h"
@@ -34,7 +35,7 @@ Macro& M(int m) {
 }
 
 void Repeat(int m) {
-  --M(m).pc;
+  RepeatCommand(m);
 }
 
 void CutCopy(char* dest, size_t capacity, const char* source) {
@@ -309,6 +310,12 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kSetPosition] = SetPositionCommand;
   t[code::kStay] = StayCommand;
   t[code::kShadowOne] = ShadowOneCommand;
+  t[code::kEffect] = EffectCommand;
+  t[code::kEffectVolume] = EffectVolumeCommand;
+  t[code::kUnlockCanal] = UnlockCanalCommand;
+  t[code::kMusic] = MusicCommand;
+  t[code::kMusicVolume] = MusicVolumeCommand;
+  t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
   return t;
 }
 
@@ -444,6 +451,10 @@ bool SomeMacroTookThisFrame() {
   for (int m = 0; m < macroTables.macroCount; ++m)
     if (M(m).tookThisFrame) return true;
   return false;
+}
+
+void RepeatCommand(int m) {
+  if (InTable(m)) --M(m).pc;
 }
 
 void StartCountedAction(int m) {

@@ -199,6 +199,9 @@ class Audio {
   virtual SoundResult SetVolume(int buffer, int32_t centibels) = 0;  // -10000..0
   virtual SoundResult SetPan(int buffer, int32_t centibels) = 0;     // -10000 left..10000 right
   virtual SoundResult SetFrequency(int buffer, uint32_t hz) = 0;
+  // One event of the game's sound channels, for backends that keep a trace (the headless one
+  // writes sound.log); the others ignore it.
+  virtual void Trace(const char* line) { (void)line; }
 };
 
 // ---------------------------------------------------------------------------------------------
