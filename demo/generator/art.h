@@ -27,6 +27,7 @@ constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY =
 Canvas PaintHero(int directionClass, float phase, bool coat = true);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
+Canvas PaintGeneralShadow();
 // A face portrait (128 x 128, the background transparent) with its eyes open and its mouth
 // shut at the given places, and the pictures laid over them: eyes stage 0..2 (open to shut),
 // mouth stage 0..4 (shut to wide open), each for its place (x, y) and as wide as the place lies

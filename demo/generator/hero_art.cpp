@@ -184,11 +184,23 @@ Canvas PaintHero(int cls, float phase, bool coat) {
   return c;
 }
 
+// The floor shadow of a class: a small mask whose feet point is the engine's shadow anchor for
+// the class's directions (their walking and standing anchors averaged), in the middle of its
+// width, so that the mirrored mask keeps the feet in place too.
+constexpr float kShadowFeet[5][2] = {{48, 22}, {60, 15}, {50, 24}, {55, 19}, {52, 23}};
 Canvas PaintHeroShadow(int cls, float phase) {
-  Canvas c(kHeroWidth, kHeroHeight);
+  float fx = kShadowFeet[cls][0], fy = kShadowFeet[cls][1];
+  Canvas c(int(2 * fx), int(2 * fy));
   float s = phase >= 0 ? std::sin(phase * 6.2831853f) : 0;
-  float length = cls == 1 ? 40 : 30;
-  c.FillEllipse(kFootX, kFootY - 4, length + s * 4, 7, Flat(Hex(0x101010)), 0.9f);
+  float length = (cls == 1 ? 0.8f : 0.6f) * fx;
+  c.FillEllipse(fx, fy, length + s * 4, 0.45f * fy, Flat(Hex(0x101010)));
+  return c;
+}
+
+// The general shadow: an oval whose middle is the anchor of the general mask (55, 14).
+Canvas PaintGeneralShadow() {
+  Canvas c(110, 28);
+  c.FillEllipse(55, 14, 44, 9, Flat(Hex(0x101010)));
   return c;
 }
 

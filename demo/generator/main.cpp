@@ -81,6 +81,15 @@ struct Direction {
 constexpr Direction kRing[8] = {{0, false}, {3, false}, {1, false}, {4, true},
                                 {2, false}, {4, false}, {1, true},  {3, true}};
 
+// The rotation pictures 01 .. 16 are one turn from the back over the left to the front, four
+// pictures per 45 degrees (each direction shown twice, the later half the next direction);
+// picture 17 is the front.
+Direction RotationDirection(int number) {
+  if (number < 1 || number > 16) return kRing[0];
+  int g = (number - 1) / 4, k = (number - 1) % 4;
+  return kRing[4 - g - k / 2];
+}
+
 Canvas HeroFacing(Direction d, float phase = -1) {
   Canvas c = PaintHero(d.cls, phase);
   return d.mirrored ? c.Mirrored() : c;
@@ -147,7 +156,7 @@ Bytes SecondOutfitFile(const std::string& stem) {
     }
     if (stem == kHeroStandingW[cls]) return Packed(StandingPicture(cls, false));
   }
-  Direction d = kRing[(std::stoi(stem.substr(4)) - 1) % 16 / 2];  // ROTWnn
+  Direction d = RotationDirection(std::stoi(stem.substr(4)));  // ROTWnn
   Canvas c = PaintHero(d.cls, -1, false);
   return Packed(d.mirrored ? c.Mirrored() : c);
 }
@@ -176,8 +185,8 @@ Bytes HeroFile(const std::string& stem) {
     int n = number(4) - 1, g = n / kHeroSwingFrames, k = n % kHeroSwingFrames;
     return Packed(HeroFacing(kRing[(g + k / 2) % 8]));
   }
-  if (stem.rfind("ROTP", 0) == 0) return Packed(HeroFacing(kRing[(number(4) - 1) % 16 / 2]));
-  if (stem.rfind("SHROT", 0) == 0) return Packed(ShadowFacing(kRing[(number(5) - 1) % 16 / 2]));
+  if (stem.rfind("ROTP", 0) == 0) return Packed(HeroFacing(RotationDirection(number(4))));
+  if (stem.rfind("SHROT", 0) == 0) return Packed(ShadowFacing(RotationDirection(number(5))));
   Fail("no picture for " + stem);
 }
 
@@ -263,6 +272,7 @@ Bytes IconFile(const std::string& stem) {
       {"POCISK", {140, 140}}, {"STRZA", {36, 23}}, {"REKA", {36, 23}},  {"PIESC", {36, 23}},
       {"SPLUWA", {36, 23}},   {"KOLT", {48, 32}},  {"CIEN", {60, 16}},  {"LADEN", {210, 60}}};
   if (stem == "ROOK2") return Plain16(PaintMenuBackground());
+  if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
   std::string family;

@@ -6,7 +6,6 @@
 #include "draw/sprites.h"
 #include "draw/view.h"
 #include "draw/working_block.h"
-#include "formats/picture_format.h"
 #include "frame/configuration.h"
 #include "frontend/gui.h"
 #include "platform/game_clock.h"
@@ -31,12 +30,7 @@ FaceFrame& FrameOf(char side) {
 
 // Unpacks into the working block's work picture; null when the picture is missing or bad.
 const Picture8* Unpacked(const PackedPicture8& packed) {
-  if (!packed || !workingBlock.workPicture) return nullptr;
-  auto* picture = reinterpret_cast<Picture8*>(workingBlock.workPicture);
-  if (UnpackPicture8(packed.bytes.get(), packed.size, picture, kWorkPictureBytes) !=
-      PictureCheck::Ok)
-    return nullptr;
-  return picture;
+  return UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes);
 }
 
 // Draws a part of the face (eyes or mouth) at its place in the face area, in the size of the

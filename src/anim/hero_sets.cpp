@@ -1,12 +1,16 @@
 // Loading the hero's animation sets.
 #include "anim/hero_sets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "draw/working_block.h"
 #include "formats/game_files.h"
+#include "formats/picture_format.h"
 #include "platform/app_services.h"
 #include "resources/pak_archive.h"
 #include "script/variables.h"
@@ -33,10 +37,21 @@ void LoadAnchors(const std::string& name, HeroFrameSet& set) {
   }
 }
 
+// Every frame is drawn from the work picture: one too large for it could never be drawn. A
+// missing frame (the file layer has already asked about it) draws nothing.
+void CheckFrame(const PackedPicture8& frame, const std::string& name) {
+  if (frame && Picture8Bytes(frame.Width(), frame.Height()) > kWorkPictureBytes)
+    BadSet("frame", name.c_str());
+}
+
 void LoadSet(HeroFrameSet& set, const char* anchorName, int count, auto frameName) {
   set = HeroFrameSet{};
   set.count = count;
-  for (int i = 0; i < count; ++i) set.frames[i] = LoadGlobalPacked(frameName(i));
+  for (int i = 0; i < count; ++i) {
+    std::string name = frameName(i);
+    set.frames[i] = LoadGlobalPacked(name);
+    CheckFrame(set.frames[i], name);
+  }
   LoadAnchors(std::string(anchorName) + ".SFB", set);
 }
 
@@ -45,12 +60,57 @@ void LoadStanding(const char* const names[], const int anchors[][2]) {
     std::string name = std::string(names[c]) + ".PBM";
     PackedPicture8& picture = heroOutfit.standing[c];
     picture = LoadGlobalPacked(name);
+    CheckFrame(picture, name);
     if (picture && picture.size > kStandingPictureLimit) BadSet("standing picture", name.c_str());
     int width = picture ? picture.Width() : 0;
     heroOutfit.standingAnchors[c] = {static_cast<int16_t>(anchors[c][0]),
                                      static_cast<int16_t>(width - anchors[c][0]),
                                      static_cast<int16_t>(anchors[c][1])};
   }
+}
+
+void SetFrame(int frame, const HeroFrameSet& set, std::initializer_list<int> pictures) {
+  RotationFrame& r = heroOutfit.rotationFrames[frame];
+  r.set = &set;
+  r.count = 0;
+  for (int p : pictures) r.pictures[r.count++] = static_cast<int8_t>(p);
+}
+
+void BuildRotationFrames() {
+  HeroOutfit& o = heroOutfit;
+  if (!o.second) {
+    for (int k = 0; k < kHeroSwingSets; ++k) SetFrame(k, o.swings[(9 - k) % 8], {0, 1, 2, 3});
+    SetFrame(8, o.turns[0], {0, 1, 2, 3, 4, 5, 6, 7});   // PROPRO
+    SetFrame(9, o.turns[2], {0, 1, 2, 3, 4, 5, 6, 7});   // OBPLFB
+    SetFrame(10, o.turns[1], {0, 1, 2, 3, 4, 5, 6, 7});  // OBPLBF
+  }
+  for (int g = 0; g < 4; ++g) {
+    int last = 4 * g + 3;  // ROTP(4g + 4) is picture 4g + 3
+    SetFrame(13 + g, o.rotation, {last, last - 1, last - 2, last - 3});
+    SetFrame(20 - g, o.rotation, {last - 3, last - 2, last - 1, last});
+  }
+}
+
+void SizeHeroPicture() {
+  int width = 1, height = 1;
+  auto grow = [&](const PackedPicture8& p) {
+    if (!p) return;
+    width = std::max<int>(width, p.Width());
+    height = std::max<int>(height, p.Height());
+  };
+  HeroOutfit& o = heroOutfit;
+  for (const HeroFrameSet* sets : {o.classes, o.turns, o.swings, &o.rotation}) {
+    int n = sets == o.classes  ? kHeroClassCount
+            : sets == o.turns  ? kHeroTurnSets
+            : sets == o.swings ? kHeroSwingSets
+                               : 1;
+    for (int s = 0; s < n; ++s)
+      for (int i = 0; i < sets[s].count; ++i) grow(sets[s].frames[i]);
+  }
+  for (const PackedPicture8& p : o.standing) grow(p);
+  o.picture = NewPicture16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  o.pictureWidth = static_cast<uint16_t>(width);
+  o.pictureHeight = static_cast<uint16_t>(height);
 }
 
 }  // namespace
@@ -77,6 +137,12 @@ void LoadHeroOutfit(bool second) {
     LoadStanding(kHeroStandingW, kHeroStandingAnchorsW);
   else
     LoadStanding(kHeroStanding, kHeroStandingAnchors);
+  static const float kSizeFactors[2][kHeroClassCount] = {{0.978f, 1.0f, 0.988f, 0.988f, 1.015f},
+                                                         {0.978f, 1.0f, 1.0f, 1.0f, 1.014f}};
+  std::copy(std::begin(kSizeFactors[heroOutfit.second]), std::end(kSizeFactors[heroOutfit.second]),
+            heroOutfit.sizeFactors);
+  BuildRotationFrames();
+  SizeHeroPicture();
   heroOutfit.loaded = 1;
   SetVariableByName("ROOKISWOJ", second ? 1 : 0);
 }

@@ -23,6 +23,18 @@ struct HeroFrameSet {
   int count = 0;
 };
 
+// What a rotation frame shows: pictures of one set, in the order they play. Walking frames 0 to 7
+// are the OBPL groups (frame k is group (1 - k) mod 8), 8 is PROPRO, 9 OBPLFB, 10 OBPLBF; 11
+// and 12 serve no rule. Standing frames 13 to 16 are the ROTP groups 04..01, 08..05, 12..09,
+// 16..13 and 17 to 20 the same groups reversed: 13..16, 09..12, 05..08, 01..04. ROTP17 serves no
+// rule.
+constexpr int kRotationFrames = 21, kMostRotationPictures = 8;
+struct RotationFrame {
+  const HeroFrameSet* set = nullptr;
+  int8_t pictures[kMostRotationPictures] = {};
+  int count = 0;
+};
+
 struct HeroOutfit {
   uint8_t second = 0;
   uint8_t loaded = 0;
@@ -32,9 +44,14 @@ struct HeroOutfit {
   HeroFrameSet rotation;                // ROTP01 .. ROTP17 or ROTW01 .. ROTW17, by number
   PackedPicture8 standing[kHeroClassCount];
   Anchor standingAnchors[kHeroClassCount];
+  RotationFrame rotationFrames[kRotationFrames];
+  float sizeFactors[kHeroClassCount] = {};  // a standing hero's scale is multiplied by these
+  Picture16Ptr picture;  // the hero's scaled picture, as large as the outfit's largest frame
+  uint16_t pictureWidth = 0, pictureHeight = 0;  // its room; each draw sets its own size
 };
 extern HeroOutfit heroOutfit;
 
-// Frees the other outfit's frames and loads this one's from the global archives; sets the
-// script variable ROOKISWOJ.
+// Frees the other outfit's frames and loads this one's from the global archives; builds the
+// rotation frames, the size factors and the hero's picture; sets the script variable ROOKISWOJ.
+// A frame that cannot be unpacked into the work picture stops the game with "Bad frame NAME".
 void LoadHeroOutfit(bool second);

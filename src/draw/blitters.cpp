@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -544,13 +545,15 @@ void AverageScale(int width, int height, uint16_t stepFraction, int16_t stepInte
   bool mirrored = stepInteger < 0;
   uint32_t step =
       static_cast<uint32_t>(mirrored ? -stepInteger : stepInteger) * 65536u + stepFraction;
+  // The columns' blocks are the same on every row.
+  std::vector<int> columns(2 * static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) Block(i, step, srcW, columns[2 * i], columns[2 * i + 1]);
   for (int row = 0; row < height; ++row) {
     int r0, r1;
     Block(row, step, srcH, r0, r1);
     uint16_t* dst = Row(target, 0, row);
     for (int i = 0; i < width; ++i) {
-      int c0, c1;
-      Block(i, step, srcW, c0, c1);
+      int c0 = columns[2 * i], c1 = columns[2 * i + 1];
       uint32_t red = 0, green = 0, blue = 0, n = 0;
       for (int sy = r0; sy < r1; ++sy)
         for (int sx = c0; sx < c1; ++sx) {
@@ -561,7 +564,16 @@ void AverageScale(int width, int height, uint16_t stepFraction, int16_t stepInte
           blue += c & 31;
           ++n;
         }
-      uint16_t out = n ? static_cast<uint16_t>((red / n) << 11 | (green / n) << 5 | blue / n) : 0;
+      // Blocks of one, two and four pixels are the common ones: shifts divide them exactly.
+      uint16_t out = 0;
+      if (n == 1) {
+        out = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+      } else if (n == 2 || n == 4) {
+        int shift = n == 2 ? 1 : 2;
+        out = static_cast<uint16_t>((red >> shift) << 11 | (green >> shift) << 5 | blue >> shift);
+      } else if (n) {
+        out = static_cast<uint16_t>((red / n) << 11 | (green / n) << 5 | blue / n);
+      }
       dst[mirrored ? width - 1 - i : i] = out;
     }
   }

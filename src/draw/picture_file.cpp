@@ -110,3 +110,11 @@ Picture16Ptr LoadGlobal16(const std::string& name) {
 PackedPicture8 LoadGlobalPacked(const std::string& name) {
   return LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
 }
+
+Picture8* UnpackInto(const PackedPicture8& packed, uint8_t* block, size_t capacity) {
+  if (!packed || !block) return nullptr;
+  auto* picture = reinterpret_cast<Picture8*>(block);
+  if (UnpackPicture8(packed.bytes.get(), packed.size, picture, capacity) != PictureCheck::Ok)
+    return nullptr;
+  return picture;
+}

@@ -35,3 +35,7 @@ PackedPicture8 LoadPackedPicture8File(const char* name);
 // Global pictures, each from the archive that holds it (see GlobalArchiveOf).
 Picture16Ptr LoadGlobal16(const std::string& name);
 PackedPicture8 LoadGlobalPacked(const std::string& name);
+
+// Unpacks into a block of `capacity` bytes (a work picture) just before drawing; null when the
+// picture is missing or does not fit.
+Picture8* UnpackInto(const PackedPicture8& packed, uint8_t* block, size_t capacity);

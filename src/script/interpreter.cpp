@@ -7,9 +7,11 @@
 #include <string>
 
 #include "anim/hero.h"
+#include "anim/hero_draw.h"
 #include "draw/text.h"
 #include "platform/input.h"
 #include "script/game_loop_state.h"
+#include "script/hero_commands.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
 #include "world/interaction.h"
@@ -24,7 +26,6 @@ static_assert(kMacroNameSize == kMacroNameLength, "a delayed macro's name holds 
 namespace {
 
 constexpr uint8_t kEnterChar = 13;
-constexpr int16_t kInterruptedPose = 5;  // the standing pose an interrupted out-macro leaves
 // The macro whose step is running: a restart of it from inside its own step must not lose the
 // first command to the step's final increase.
 int steppingMacro = -1;
@@ -304,14 +305,17 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kAutoIncRange] = AutoInc;
   t[code::kAnyKey] = AnyKey;
   t[code::kItemPresent] = ItemPresent;
+  t[code::kPointInSecArea] = PointInSecArea;
+  t[code::kPointInWalkArea] = PointInWalkArea;
+  t[code::kSetPosition] = SetPositionCommand;
+  t[code::kStay] = StayCommand;
+  t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;
   t[code::kUnlockCanal] = UnlockCanalCommand;
   t[code::kMusic] = MusicCommand;
   t[code::kMusicVolume] = MusicVolumeCommand;
   t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
-  t[code::kPointInSecArea] = PointInSecArea;
-  t[code::kPointInWalkArea] = PointInWalkArea;
   return t;
 }
 
@@ -327,8 +331,8 @@ void RunPastEnd(int m) {
   if (macro.lastCode == code::kWalkTo && macro.lastCommand >= 0 &&
       macro.lastCommand < macroTables.commandCount &&
       std::strcmp(macroTables.commands[macro.lastCommand].text1, "ROOK") == 0) {
-    // The hero's standing frame for the pose he has; the hero's layer answers the request.
-    ++hero.standRequests;
+    // The walk of the hero that the macro ended with: he stands in the direction he has.
+    ShowStandingHero(hero.facing, true);
   }
 }
 
@@ -403,7 +407,9 @@ void InterruptOutMacros(int spare) {
   for (int m = 0; m < macroTables.macroCount; ++m) {
     Macro& macro = M(m);
     if (m == spare || !macro.active || !macro.outMacro) continue;
-    hero.standingPoseRequest = kInterruptedPose;
+    // An interrupted out-macro leaves the hero standing in the direction he has (the request
+    // for standing pose 5 names no pose of its own).
+    ShowStandingHero(hero.facing, true);
     macro.active = 0;
     macro.outMacro = 0;
     if (macro.hasDestructor) {

@@ -53,20 +53,20 @@ extern MacroTables macroTables;
 // The codes the compiler and the interpreter treat specially. Codes 31, 36, 53, 78, 79, 105,
 // 107 and 127 have no keyword.
 namespace code {
-constexpr int16_t kAnima = 5, kWalkTo = 7, kTalk = 11, kDialog = 12, kActiveMacro = 13,
-                  kIfAnswer = 14, kEndIf = 15, kWalkToDir = 23, kShowFace = 24, kLet = 26, kIf = 27,
-                  kEffect = 30, kEffectVolume = 32, kTalkRandom = 33, kExtra = 37, kIfMouseXM = 45,
-                  kIfMouseXW = 46, kDeactiveSelf = 61, kMusic = 63, kWalkEffect = 66,
-                  kActiveMacroAt = 69, kInc = 72, kWaitWhile = 73, kWaitWhileAnima = 77,
-                  kShowFrameDir = 80, kUnlock = 82, kWaitToAnimaFrame = 86, kOutMacro = 89,
-                  kNormalMacro = 90, kIff = 91, kAutoIncRange = 92, kLock = 94, kInclude = 96,
-                  kIncc = 100, kWaitWhileEffect = 103, kMessage = 108, kDoNothing = 111,
-                  kActiveMacroAnima = 115, kPause = 116, kMacroDestructor = 120, kBlockMacro = 121,
-                  kUnblockMacro = 122, kRandom = 125, kDeactiveMacro = 126, kRookTempo = 132,
-                  kClearMenuBar = 133, kUnlockCanal = 134, kPointInSecArea = 135,
+constexpr int16_t kSetPosition = 2, kAnima = 5, kWalkTo = 7, kTalk = 11, kDialog = 12,
+                  kActiveMacro = 13, kIfAnswer = 14, kEndIf = 15, kWalkToDir = 23, kShowFace = 24,
+                  kLet = 26, kIf = 27, kEffect = 30, kEffectVolume = 32, kTalkRandom = 33,
+                  kExtra = 37, kIfMouseXM = 45, kIfMouseXW = 46, kDeactiveSelf = 61, kStay = 74,
+                  kMusic = 63, kWalkEffect = 66, kActiveMacroAt = 69, kInc = 72, kWaitWhile = 73,
+                  kWaitWhileAnima = 77, kShowFrameDir = 80, kUnlock = 82, kWaitToAnimaFrame = 86,
+                  kOutMacro = 89, kNormalMacro = 90, kIff = 91, kAutoIncRange = 92, kLock = 94,
+                  kInclude = 96, kIncc = 100, kWaitWhileEffect = 103, kMessage = 108,
+                  kDoNothing = 111, kActiveMacroAnima = 115, kPause = 116, kMacroDestructor = 120,
+                  kBlockMacro = 121, kUnblockMacro = 122, kRandom = 125, kDeactiveMacro = 126,
+                  kRookTempo = 132, kClearMenuBar = 133, kUnlockCanal = 134, kPointInSecArea = 135,
                   kTalkRandomIndex = 136, kMusicVolume = 145, kReactiveSelf = 149,
                   kSetPosScroll = 150, kPointInWalkArea = 152, kShowShadow = 155, kHideShadow = 157,
-                  kItemPresent = 159, kAnyKey = 163;
+                  kShadowOne = 158, kItemPresent = 159, kAnyKey = 163;
 constexpr int kCodes = 165;  // codes run from 0 to 164
 }  // namespace code
 

@@ -8,6 +8,8 @@
 
 #include "anim/faces.h"
 #include "anim/hero_sets.h"
+#include "anim/hero_shadow.h"
+#include "anim/hero_walk.h"
 #include "anim/scene_refresh.h"
 #include "audio/effects.h"
 #include "audio/music.h"
@@ -81,21 +83,6 @@ void LoadGlobalFaces() {
     for (int n = 0; n < 5; ++n)
       face.mouthPictures[n] = LoadGlobalPacked(Numbered((prefix + "M").c_str(), n + 1, 1, ".PBM"));
   }
-}
-
-void LoadFirstSessionShadows() {
-  int i = 0;
-  for (const char* set : kHeroShadowSets)
-    for (int n = 1; n <= 12; ++n)
-      globals.shadows[i++] = LoadGlobalPacked(Numbered(set, n, 2, ".PBM"));
-}
-
-// The turning shadows in four groups from 16 down, then the seventeenth.
-void LoadTurnShadows() {
-  int i = 0;
-  for (int n = 16; n >= 1; --n)
-    globals.turnShadows[i++] = LoadGlobalPacked(Numbered("SHROT", n, 1, ".PBM"));
-  globals.turnShadows[i] = LoadGlobalPacked("SHROT17.PBM");
 }
 
 void LoadCursorAnimations() {
@@ -275,12 +262,12 @@ void LoadGlobalAssets() {
   globals.gun[0] = LoadGlobal16("SPLUWA_2.BM");
   for (int i = 1; i < kGunPictures; ++i)
     globals.gun[i] = LoadGlobal16(Numbered("KOLT", i, 2, ".BM"));
-  globals.heroShadow = LoadGlobal16("CIEN1.BM");
-  if (firstSession) LoadFirstSessionShadows();
+  LoadGeneralShadowMask();
+  if (firstSession) LoadWalkingShadowMasks();
   for (int i = 0; i < kFirePictures; ++i)
     std::snprintf(globals.fireNames[i], sizeof globals.fireNames[i], "FIR%02d.bm", i);
   if (firstSession) {
-    LoadTurnShadows();
+    LoadTurningShadowMasks();
     globals.effectBank = LoadGlobalBytes("SFX.S16");
     globals.talkBank = LoadGlobalBytes("TALK.S16");
     globals.firstSessionLoads += 1;
@@ -348,6 +335,9 @@ void StartGameSession() {
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
   LoadHeroOutfit(false);
+  SizeShadowLayers();
+  ResetHeroForSession();
+  ResetShadowLayers();
   WipeScreen(false);
   StartTimer(kGameClockSlot, kGameClockPeriodMs, GameClockCallback, kMultimediaTimer);
   StartTimer(kCallbackSlot, kCallbackPeriodMs, SceneCallback, kMultimediaTimer);

@@ -15,7 +15,6 @@
 
 constexpr int kBusyCursorFrames = 20, kBusyCursorCycle = 10;
 constexpr int kGunPictures = 5;
-constexpr int kShadowPictures = 60, kTurnShadowPictures = 17;
 constexpr int kFirePictures = 32;
 constexpr int kCursorAnimationPictures = 186;
 constexpr int kColourTables = 7, kColourTableColours = 80;
@@ -29,9 +28,6 @@ struct GlobalAssets {
   std::vector<uint8_t> elementList;
   Picture16Ptr belt, pointerFrame;  // BELKA, RAMKA
   Picture16Ptr gun[kGunPictures];
-  Picture16Ptr heroShadow;
-  PackedPicture8 shadows[kShadowPictures];          // first session
-  PackedPicture8 turnShadows[kTurnShadowPictures];  // first session
   char fireNames[kFirePictures][14] = {};
   std::vector<uint8_t> effectBank, talkBank;  // first session
   Picture16Ptr cursorAnimations[kCursorAnimationPictures];

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "anim/faces.h"
+#include "anim/hero_draw.h"
+#include "anim/hero_shadow.h"
+#include "anim/hero_walk.h"
 #include "anim/scene_refresh.h"
 #include "audio/music.h"
 #include "audio/sound_output.h"
@@ -76,6 +79,7 @@ void CreateMovingSprites() {
   if (hero.sprite >= 0) RemoveSprite(hero.sprite);
   hero.sprite = CreateSprite(nullptr, kHeroDepth, kKeepStep, v.clipLeft, v.clipTop, v.clipRight,
                              v.clipBottom, 0);
+  CreateShadowSprites(v.clipLeft, v.clipTop, v.clipRight, v.clipBottom);
   for (int i = 0; i < kMaxPersons; ++i) {
     if (personSprites[i] >= 0) RemoveSprite(personSprites[i]);
     personSprites[i] = -1;
@@ -87,6 +91,8 @@ void CreateMovingSprites() {
 
 void ParkHero() {
   if (hero.sprite >= 0) MoveSprite(hero.sprite, 0, kParkedY);
+  for (const ShadowLayer& layer : hero.shadows)
+    if (layer.sprite >= 0) HideSprite(layer.sprite);
 }
 
 void ResetSceneState() {
@@ -105,6 +111,8 @@ void ResetSceneState() {
   hero.x = 320.0f;
   hero.y = 240.0f;
   hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
+  ResetHeroForScene();
+  baseBrightness = kSceneBaseBrightness;
   SetMusicFactor(1.0f);
   gameLoop.idleFrames = 0;
   gameLoop.clockCountdown = kClockCountdownStart;
@@ -207,7 +215,7 @@ void StartSession() {
   SetCursorPicture(kModePointer);
   ClearAutoIncrement();
   gameLoop.menuRequested = 0;
-  sceneLoop.heroPlaced = 0;
+  hero.placedFromSave = 0;
   gameLoop.quitVisited = 0;
   gameLoop.frameCounter = 0;
   SetVariableByName("LANVER", languageLetter == 'P' ? 1 : 0);
@@ -235,7 +243,7 @@ void StartScene() {
   if (SceneIs("SC000C.CCG") || SceneIs("SC002.CCG") ||
       (SceneIs("SC005B.CCG") && GetVariable(variables.last) == 0))
     sceneLoop.savingAllowed = 0;
-  if (sceneLoop.heroPlaced && !sceneLoop.specialScene) PlaceSavedHero();
+  if (hero.placedFromSave && !sceneLoop.specialScene) PlaceSavedHero();
   ActivateMacro("INIT");
   gameLoop.playerHasActed = 0;
   input.mouseX = input.mouseClientX + display.viewX;
@@ -283,7 +291,7 @@ void PlayBetweenSceneMovie() {
   DropHeldTool();
   std::snprintf(gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile, "%s", kFirstScene);
   SetVariable(variables.last, 33);
-  sceneLoop.heroPlaced = 0;
+  hero.placedFromSave = 0;
   gameLoop.menuRequested = 1;
   gameLoop.movieRequested = 0;
 }
@@ -310,6 +318,10 @@ void EndSession(bool quitting) {
   RemoveOverlaySprites();
   if (hero.sprite >= 0) RemoveSprite(hero.sprite);
   hero.sprite = -1;
+  for (ShadowLayer& layer : hero.shadows) {
+    if (layer.sprite >= 0) RemoveSprite(layer.sprite);
+    layer.sprite = -1;
+  }
   for (int16_t& id : personSprites) {
     if (id >= 0) RemoveSprite(id);
     id = -1;

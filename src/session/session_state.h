@@ -23,7 +23,6 @@ struct SceneLoopState {
   uint8_t sceneDataPakOpen = 0;
   uint8_t specialScene = 0;
   uint8_t savingAllowed = 1;
-  uint8_t heroPlaced = 0;  // the next scene start takes the hero's place from the savegame
   uint8_t soundAtStart = 0;
   uint8_t rookIsMenu = 0;   // a click on the hero opens the tool screen
   uint8_t reloadScene = 0;  // the scene is left for a load, the farewell or a new game

@@ -158,27 +158,32 @@ TEST_F(InterpreterTest, AHeroWalkAtTheEndLeavesHimStanding) {
   Load(
       "[A] WALKTO ROOK 10 20 + [B] WALKTO ROOK 10 20 - [C] WALKTO ANNA 1 2 + "
       "[D] WALKTO ROOK 1 2 + INC X");
+  hero.facing = 3;
+  hero.standing = 0;
   ActivateMacro("A");
   RunMacrosForFrame();
-  EXPECT_EQ(hero.standRequests, 0u);
+  EXPECT_FALSE(hero.standing);
   RunMacrosForFrame();
-  EXPECT_EQ(hero.standRequests, 1u) << "without the flag: on the next frame";
+  EXPECT_TRUE(hero.standing) << "without the flag: on the next frame";
+  EXPECT_EQ(hero.facing, 3) << "in the direction he has";
   EXPECT_FALSE(Named("A").active);
 
   commandHandlers[code::kWalkTo] = StartWalk;
+  hero.standing = 0;
   ActivateMacro("B");
   Frames(5);
   EXPECT_TRUE(Named("B").suspended);
-  EXPECT_EQ(hero.standRequests, 1u);
+  EXPECT_FALSE(hero.standing);
   ActionEnded(FindMacroByName("B"));
   RunMacrosForFrame();
-  EXPECT_EQ(hero.standRequests, 2u) << "with the flag: once the walk has ended";
+  EXPECT_TRUE(hero.standing) << "with the flag: once the walk has ended";
 
+  hero.standing = 0;
   for (const char* other : {"C", "D"}) {
     ActivateMacro(other);
     Frames(4);
   }
-  EXPECT_EQ(hero.standRequests, 2u) << "another person's walk, or a walk not last, leave him";
+  EXPECT_FALSE(hero.standing) << "another person's walk, or a walk not last, leave him";
 }
 
 TEST_F(InterpreterTest, AMacroWaitsForEveryActionItCounted) {
@@ -250,9 +255,10 @@ TEST_F(InterpreterTest, InterruptedOutMacrosStartTheirDestructors) {
   for (const char* name : {"A", "B", "E", "F"}) ActivateMacro(name);
   Frames(3);
   hero.turnOnSpotSaved = 1;
+  hero.standing = 0;
   InterruptOutMacros(FindMacroByName("F"));
   EXPECT_EQ(hero.turnOnSpot, 1);
-  EXPECT_EQ(hero.standingPoseRequest, 5);
+  EXPECT_TRUE(hero.standing) << "shown standing in the direction he has";
   EXPECT_FALSE(Named("A").active);
   EXPECT_FALSE(Named("B").active);
   EXPECT_TRUE(Named("E").active) << "not an out-macro any more";

@@ -1,0 +1,69 @@
+// Shadows: the piece of the scene under a mask, darkened and shown as a sprite. The hero's two
+// shadow layers, a person's shadow, the extra shadows and the shadow baked into the background.
+#pragma once
+
+#include <cstdint>
+
+#include "draw/picture_file.h"
+#include "formats/picture.h"
+
+constexpr int kWalkingShadowMasks = 60, kTurningShadowMasks = 17;
+constexpr int kGeneralShadowClass = 16;  // DrawHeroShadow's class for the general mask
+constexpr int kShadowOffsets = 17, kGeneralOffset = 16;
+constexpr int kShadowDepth = -1;  // below every scene entry, above the background
+constexpr uint32_t kExtraShadowBytes = 14000;
+constexpr int kMaxShadowLevel = 32;
+
+// The masks a session loads, and the pictures the two layers are composed into.
+struct ShadowMasks {
+  PackedPicture8 walking[kWalkingShadowMasks];  // SH_FR, SH_PR, SH_BA, SHSFR, SHSBA 01 .. 12
+  PackedPicture8 turning[kTurningShadowMasks];  // SHROT16 down to SHROT1, then SHROT17
+  // The general mask, built from the 16-bit CIEN1.BM: nonzero wherever that picture is not 0.
+  Picture8Ptr general;
+  Picture16Ptr layers[2];  // as large as the largest mask
+  uint32_t layerPixels = 0;
+};
+extern ShadowMasks shadowMasks;
+
+extern const int8_t kShadowOffsetX[kShadowOffsets], kShadowOffsetY[kShadowOffsets];
+
+// The masks from the global archives: the general mask (every session), the walking and the
+// turning masks (SHROT16 down to SHROT1, then SHROT17; the first session).
+void LoadGeneralShadowMask();
+void LoadWalkingShadowMasks();
+void LoadTurningShadowMasks();
+// An 8-bit mask from a 16-bit picture: byte 2 (colour 1, white) where a pixel is not 0.
+Picture8Ptr MaskFromPicture16(const Picture16* picture);
+// After the masks are loaded: the layers' pictures, sized for the largest mask.
+void SizeShadowLayers();
+// The session's start: the first layer on, the second off, neither fading.
+void ResetShadowLayers();
+// The scene's start: the layers' sprites, below the scene's entries.
+void CreateShadowSprites(int clipLeft, int clipTop, int clipRight, int clipBottom);
+
+// The direction number of a class and side: 0 down, 1 down-left, 2 left, 3 up-left, 4 up,
+// 5 up-right, 6 right, 7 down-right.
+int ShadowDirection(int cls, int side);
+// The SHROT number (1 .. 17) of the turning mask of a standing turn frame's picture.
+int TurnShadowNumber(int turnFrame, int index);
+
+// The hero's shadow on one layer (see the steps in hero_shadow.cpp). `frame` -1 is the current
+// walking frame; `turnFrame` -1 is no turn; class kGeneralShadowClass asks for the general mask.
+void DrawHeroShadow(int cls, int side, float x, float y, int layer, int frame, int turnFrame,
+                    int turnIndex);
+// MINSHADOW n: the layer's next n draws shrink and fade, n/n down to 1/n, then it is off.
+void StartShadowFadeOut(int layer, int steps);
+// MAXSHADOW n: the layer comes back over n draws of the fade-in step.
+void StartShadowFadeIn(int layer, int steps);
+// The frame loop's fade-in step of a layer: drawn at its last place with D x k / n at the full
+// level, k + 1 per draw, ended when k reaches n - 1.
+void StepShadowFadeIn(int layer);
+
+// A shadow of scale s at (x, y): the general mask placed at (x - 60 s, y - 15 s), composed up to
+// `depthLimit` into `picture` (of `capacity` pixels), darkened at `level` and shown with the
+// sprite. Nothing when the picture is too small.
+void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y, float s,
+                    int depthLimit, int level);
+// The baked shadow: the general mask at (x - 55 s, y - 14 s), darkened into the scene's loaded
+// background itself, cut to the background.
+void PutBakedShadow(float x, float y, float s);

@@ -1,0 +1,8 @@
+// The demo game's hero for tests and benchmarks.
+#pragma once
+
+// In the demo game's directory (the working directory is changed to it): the global archives
+// opened, the variables loaded, the hero reset, the coat, the general and walking shadow masks
+// loaded, the shadow layers sized and reset. The working block must exist. False when the game
+// cannot be had.
+bool LoadDemoHero();
