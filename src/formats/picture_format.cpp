@@ -159,22 +159,26 @@ std::vector<uint8_t> WritePackedPicture8(const Picture8& picture) {
   return out;
 }
 
-Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
-  size_t bytes = sizeof(Picture16) + size_t{width} * height * 2;
+namespace {
+
+// One zeroed block: the picture's head and pixelBytes bytes per pixel.
+template <typename P>
+std::unique_ptr<P, PictureFree> NewPicture(uint16_t width, uint16_t height, size_t pixelBytes) {
+  size_t bytes = sizeof(P) + size_t{width} * height * pixelBytes;
   void* block = ::operator new(bytes);
   std::memset(block, 0, bytes);
-  Picture16Ptr p(new (block) Picture16);
+  std::unique_ptr<P, PictureFree> p(new (block) P);
   p->width = width;
   p->height = height;
   return p;
 }
 
+}  // namespace
+
+Picture16Ptr NewPicture16(uint16_t width, uint16_t height) {
+  return NewPicture<Picture16>(width, height, 2);
+}
+
 Picture8Ptr NewPicture8(uint16_t width, uint16_t height) {
-  size_t bytes = sizeof(Picture8) + size_t{width} * height;
-  void* block = ::operator new(bytes);
-  std::memset(block, 0, bytes);
-  Picture8Ptr p(new (block) Picture8);
-  p->width = width;
-  p->height = height;
-  return p;
+  return NewPicture<Picture8>(width, height, 1);
 }
