@@ -706,8 +706,33 @@ void FindEdges(int width, int height, const uint16_t* sprite, std::vector<Sprite
 
 void SmoothEdgeList(const std::vector<SpriteEdge>& edges, int targetX, int targetY,
                     PixelArea target) {
-  if (!target.pixels) return;
-  for (const SpriteEdge& e : edges) SmoothPixel(target, targetX + e.x, targetY + e.y, e.open);
+  if (!target.pixels || edges.empty()) return;
+  // Edges lie two pixels in from the sprite's border, so what they soften (one pixel around
+  // them, reading one more) stays within it; a sprite well inside the target needs no check.
+  int right = 0, bottom = 0;
+  for (const SpriteEdge& e : edges) {
+    right = std::max(right, int{e.x});
+    bottom = std::max(bottom, int{e.y});
+  }
+  if (targetX < 0 || targetY < 0 || targetX + right + 2 >= target.rowWidth ||
+      targetY + bottom + 2 >= target.rows) {
+    for (const SpriteEdge& e : edges) SmoothPixel(target, targetX + e.x, targetY + e.y, e.open);
+    return;
+  }
+  ptrdiff_t w = target.rowWidth;
+  for (const SpriteEdge& e : edges) {
+    uint16_t* p = Row(target, targetX + e.x, targetY + e.y);
+    if (e.open & 3) {
+      Soften(p, w);
+      if (e.open & 1) Soften(p - 1, w);
+      if (e.open & 2) Soften(p + 1, w);
+    }
+    if (e.open & 12) {
+      Soften(p, w);
+      if (e.open & 4) Soften(p - w, w);
+      if (e.open & 8) Soften(p + w, w);
+    }
+  }
 }
 
 void ConvertRowRgb24(const uint8_t* source, uint16_t* target, int count) {
