@@ -125,12 +125,16 @@ void DrawListed(int index, const Rect& region, PixelArea scratch, bool withMovin
 // A moving sprite's frame as smoothing needs it, kept while the sprite shows that frame: a
 // kind-8 frame drawn at its scale, and the outline of the frame. An entry serves only while the
 // picture it was made from is byte for byte the same (pictures can change in place).
-struct SmoothFrame {
+struct SmoothKey {
   const void* picture = nullptr;
   int16_t kind = 0;
   int width = 0, height = 0;
   uint16_t stepFraction = 0;
   int16_t stepInteger = 0;
+  bool operator==(const SmoothKey&) const = default;
+};
+struct SmoothFrame {
+  SmoothKey key;
   std::vector<uint8_t> source;   // the picture's bytes it was made from
   std::vector<uint16_t> pixels;  // kind 8: the scaled frame, colour 0 transparent
   std::vector<SpriteEdge> edges;
@@ -153,19 +157,13 @@ std::pair<const uint8_t*, size_t> SourceBytes(const SpriteState& s) {
 
 const SmoothFrame& SmoothedFrame(const SpriteState& s) {
   auto [bytes, size] = SourceBytes(s);
+  SmoothKey key{s.picture, s.kind, s.width, s.height, s.stepFraction, s.stepInteger};
   for (SmoothFrame& f : smoothFrames)
-    if (f.picture == s.picture && f.kind == s.kind && f.width == s.width && f.height == s.height &&
-        f.stepFraction == s.stepFraction && f.stepInteger == s.stepInteger &&
-        f.source.size() == size && std::memcmp(f.source.data(), bytes, size) == 0)
+    if (f.key == key && f.source.size() == size && std::memcmp(f.source.data(), bytes, size) == 0)
       return f;
   SmoothFrame& f = smoothFrames[nextSmoothFrame];
   nextSmoothFrame = (nextSmoothFrame + 1) % kSmoothFrames;
-  f.picture = s.picture;
-  f.kind = s.kind;
-  f.width = s.width;
-  f.height = s.height;
-  f.stepFraction = s.stepFraction;
-  f.stepInteger = s.stepInteger;
+  f.key = key;
   f.source.assign(bytes, bytes + size);
   const uint16_t* outline;
   if (s.kind == kKindPicture8) {
