@@ -1,13 +1,18 @@
 // Costs of the sound path, each against a copy of the same output bytes: decoding a second of
 // stereo ADPCM music and of GSM speech, and mixing a second of six playing channels. The
-// counter audio_s is seconds of audio per CPU second.
+// counter audio_s is seconds of audio per CPU second. The music's tick and the effects' choice
+// of a channel are measured a thousand at a time against the copy of 44100 bytes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound_output.h"
 #include "formats/packed_sound_writer.h"
+#include "frame/configuration.h"
 #include "platform/host/common/sound_mixer.h"
 #include "resources/sound_decode.h"
 
@@ -99,5 +104,54 @@ void BM_MixSixChannels_1s(benchmark::State& state) {
   SecondsOfAudio(state);
 }
 BENCHMARK(BM_MixSixChannels_1s)->Name("MixSixChannels/1s");
+
+// A thousand 14 ms ticks while the music fades: out from 64 by 1, published again every 64
+// ticks. Channel 5 has no buffer here, so the tick's volume call returns at once.
+void BM_MusicTick_1000(benchmark::State& state) {
+  sound.soundOn = 1;
+  config.MusicVol = 64;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      if (i % 64 == 0) {
+        SetMusicVolumeFactor(1.0f);
+        FadeMusicOut(1);
+      }
+      FadeMusicTick();
+    }
+    benchmark::DoNotOptimize(music.fade.Load());
+  }
+  sound.soundOn = 0;
+}
+BENCHMARK(BM_MusicTick_1000)->Name("MusicTick/1000");
+
+// A thousand choices of an effect's channel over locks, speech and replaceable marks, both
+// sides and forced channels; the marks come from a table made before the clock runs.
+void BM_PlayEffectChoose(benchmark::State& state) {
+  const int requests[] = {1, 2, 3, 4, 11, 12, 1, 2};
+  struct Case {
+    EffectChannel channels[kEffectChannels + 1];
+    int request;
+    bool replaceable;
+  };
+  std::vector<Case> cases(1000);
+  for (int i = 0; i < 1000; ++i) {
+    for (int c = 1; c <= kEffectChannels; ++c) {
+      cases[i].channels[c].locked = (i + c) % 3 == 0;
+      cases[i].channels[c].speech = (i + c) % 5 == 0;
+      cases[i].channels[c].replaceable = (i + c) % 4 == 0;
+    }
+    cases[i].request = requests[i % 8];
+    cases[i].replaceable = i % 7 == 0;
+  }
+  for (auto _ : state) {
+    int sum = 0;
+    for (const Case& c : cases) {
+      std::memcpy(effects.channels, c.channels, sizeof c.channels);
+      sum += ChooseEffectChannel(c.request, c.replaceable);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_PlayEffectChoose)->Name("PlayEffect/choose");
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "audio/effects.h"
+#include "audio/sound_output.h"
 #include "fuzz_support.h"
+#include "platform/frame_clock.h"
 #include "script/interpreter.h"
 #include "script/macro_compiler.h"
 #include "script/macros.h"
@@ -41,7 +44,7 @@ void SmallScene() {
   Name(scene.persons, scene.personCount, {"ANNA", "BOB"});
   Name(scene.animas, scene.animaCount, {"FLAG", "SHAD1"});
   Name(scene.entries, scene.view.entryCount, {"DESK"});
-  Name(scene.sounds, scene.soundCount, {"ZEGAR.SND"});
+  Name(scene.sounds, scene.soundCount, {"ZEGAR.SND", "TELEFON.SND"});
   Name(scene.faces, scene.faceCount, {"ROOK", "ROOKWOJ", "ANNAF"});
   Name(scene.areas, scene.areaCount, {"DOOR", "WINDOW"});
   scene.lineCount = 1;
@@ -57,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     sceneFailHandler = Unwind;
     SmallScene();
+    // Sound on, so that the sound commands choose channels and play; ZEGAR has a sample,
+    // TELEFON none (a sound whose member could not be loaded).
+    StartFrameClock([] { return 0; });
+    SoundInit([] { return 0; }, 44100);
+    static uint8_t tick[12 + 400] = {0x90, 0x01};  // 400 bytes of silence
+    SetEffectSample(0, tick, "ZEGAR.SND");
+    SetEffectSample(1, nullptr, "TELEFON.SND");
     return true;
   }();
   (void)ready;

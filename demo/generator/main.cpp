@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art.h"
@@ -332,7 +333,9 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
                 {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
                 {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
                 {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
-                {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)}});
+                {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)},
+                {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
+                {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)}});
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
 }
@@ -380,8 +383,15 @@ int main(int argc, char** argv) {
                                                ? MenuAnimation()
                                                : IconFile(f.name.substr(0, f.name.find('.')))});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
-  WriteFile(GamePath(game, std::string(kMusicFolder) + kMenuMusic),
-            EncodeAdpcmStereo(MusicLoop(), 0));
+  // The menu's piece, again under the name a savegame made during the menu music keeps, the
+  // office's theme and the radio's second piece.
+  const std::pair<const char*, Piece> pieces[] = {{kMenuMusic, Piece::Menu},
+                                                  {"TR202-22.PMS", Piece::Menu},
+                                                  {"TR03-22.PMS", Piece::Office},
+                                                  {"TR05-22.PMS", Piece::Radio}};
+  for (const auto& [name, piece] : pieces)
+    WriteFile(GamePath(game, std::string(kMusicFolder) + name),
+              EncodeAdpcmStereo(MusicLoop(piece), 0));
   WriteScenes(text, game);
   for (const char* folder : {kDataFolder, kSavegameFolder, kMoviesFolder})
     fs::create_directories(GamePath(game, folder));

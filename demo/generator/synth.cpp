@@ -93,16 +93,96 @@ std::vector<int16_t> TelephoneRing() {
   return out;
 }
 
-std::vector<int16_t> MusicLoop() {
-  const float beat = 60.0f / 72;  // a slow 72 beats per minute
+std::vector<int16_t> Rain() {
+  const size_t loop = kEffectRate * 2, fade = kEffectRate / 4;
+  std::vector<float> hiss(loop + fade);
+  Noise noise{91};
+  float low = 0, high = 0, drop = 0;
+  for (size_t i = 0; i < hiss.size(); ++i) {
+    // A soft band of noise, and now and then a drop striking the glass.
+    float n = noise.Next();
+    low += (n - low) * 0.35f;
+    high = low - high * 0.6f;
+    drop = noise.Next() > 0.9993f ? 1.0f : drop * 0.995f;
+    hiss[i] = high * 0.22f + n * drop * 0.4f;
+  }
+  std::vector<int16_t> out(loop);
+  for (size_t i = 0; i < loop; ++i) {
+    // The tail is folded over the head, so the loop's end runs on into its start.
+    float v = hiss[i];
+    if (i < fade) {
+      float w = float(i) / fade;
+      v = hiss[i] * w + hiss[loop + i] * (1 - w);
+    }
+    out[i] = Clip(v);
+  }
+  return out;
+}
+
+std::vector<int16_t> RadioClick() {
+  std::vector<int16_t> out(kEffectRate * 3 / 10);
+  Noise noise{23};
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    float click = std::sin(kTau * 900 * t) * std::exp(-t * 300);
+    float hiss = noise.Next() * 0.25f * std::exp(-t * 12) * std::min(1.0f, t * 60);
+    out[i] = Clip(click * 0.8f + hiss);
+  }
+  return out;
+}
+
+namespace {
+
+struct Tune {
+  float bpm;
+  int bass[4][4];
+  int lead[16];
+  int leadShift;     // semitones added to the lead
+  float brightness;  // the lead's third harmonic
+  float leadLevel;   // how far forward the lead stands
+  uint32_t seed;
+};
+
+// Minor ii-V-i-i in D: each bar a chord root and its walking bass line.
+constexpr Tune kMenuTune = {
+    72,
+    {{40, 43, 45, 47}, {43, 47, 50, 49}, {38, 41, 45, 43}, {38, 45, 41, 37}},
+    {62, 65, 69, 67, 65, 64, 62, 0, 67, 65, 64, 62, 61, 62, 0, 0},
+    0,
+    0.2f,
+    1.0f,
+    47};
+// Minor i-iv-V-i in A, slower, with the lead muted further.
+constexpr Tune kOfficeTune = {
+    64,
+    {{45, 48, 52, 50}, {38, 41, 45, 43}, {40, 44, 47, 44}, {45, 43, 41, 40}},
+    {64, 0, 67, 69, 67, 64, 0, 0, 62, 64, 65, 64, 60, 59, 57, 0},
+    -12,
+    0.1f,
+    0.8f,
+    53};
+// Major I-vi-ii-V in F, quicker and bright.
+constexpr Tune kRadioTune = {
+    104,
+    {{41, 45, 48, 45}, {38, 41, 45, 41}, {43, 46, 50, 46}, {36, 40, 43, 40}},
+    {72, 74, 76, 77, 76, 74, 72, 69, 70, 72, 74, 72, 71, 72, 0, 0},
+    0,
+    0.6f,
+    1.2f,
+    61};
+
+}  // namespace
+
+std::vector<int16_t> MusicLoop(Piece piece) {
+  const Tune& tune =
+      piece == Piece::Office ? kOfficeTune : (piece == Piece::Radio ? kRadioTune : kMenuTune);
+  const float beat = 60.0f / tune.bpm;
   const int bars = 4, beatsPerBar = 4;
   const size_t frames = size_t(beat * bars * beatsPerBar * kMusicRate) / 8 * 8;
   std::vector<float> left(frames), right(frames);
-  // Minor ii-V-i-i in D: each bar a chord root and its walking bass line.
-  const int bass[bars][4] = {
-      {40, 43, 45, 47}, {43, 47, 50, 49}, {38, 41, 45, 43}, {38, 45, 41, 37}};
-  const int lead[16] = {62, 65, 69, 67, 65, 64, 62, 0, 67, 65, 64, 62, 61, 62, 0, 0};
-  Noise noise{47};
+  const auto& bass = tune.bass;
+  const int* lead = tune.lead;
+  Noise noise{tune.seed};
   for (size_t i = 0; i < frames; ++i) {
     float t = float(i) / kMusicRate;
     int b = int(t / beat);
@@ -122,9 +202,10 @@ std::vector<int16_t> MusicLoop() {
     int note = lead[b % 16];
     float leadVoice = 0;
     if (note) {
-      float lf = Midi(note) * (1 + 0.004f * std::sin(kTau * 5 * t));
+      float lf = Midi(note + tune.leadShift) * (1 + 0.004f * std::sin(kTau * 5 * t));
       float swell = std::min(1.0f, inBeat * 6) * std::exp(-inBeat * 1.2f);
-      leadVoice = (std::sin(kTau * lf * t) + 0.2f * std::sin(kTau * 3 * lf * t)) * swell;
+      leadVoice = (std::sin(kTau * lf * t) + tune.brightness * std::sin(kTau * 3 * lf * t)) *
+                  swell * tune.leadLevel;
     }
     left[i] = bassVoice * 0.45f + brush * 0.7f + leadVoice * 0.22f;
     right[i] = bassVoice * 0.45f + brush * 0.5f + leadVoice * 0.32f;

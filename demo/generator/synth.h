@@ -12,6 +12,13 @@ std::vector<int16_t> ClockTick();            // the probe effect of the audio op
 std::vector<int16_t> Murmur();               // a low voice, the probe of the talk volume
 std::vector<int16_t> DoorCreak();            // a door opening on old hinges, and its latch
 std::vector<int16_t> TelephoneRing();        // two bursts of a bell
-// A slow jazz loop: walking bass, brushed drums and a muted lead; interleaved left, right, a
-// whole number of bars that loops without a seam.
-std::vector<int16_t> MusicLoop();
+std::vector<int16_t> Rain();                 // rain on the window, a loop without a seam
+std::vector<int16_t> RadioClick();           // the radio's knob, and a breath of static
+
+// The pieces, each interleaved left, right, a whole number of bars that loops without a seam.
+enum class Piece {
+  Menu,    // a slow jazz loop: walking bass, brushed drums and a muted lead
+  Office,  // slower and darker, the lead further back
+  Radio,   // the radio's second piece: quicker, in a major key, a bright lead
+};
+std::vector<int16_t> MusicLoop(Piece piece = Piece::Menu);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/frame_clock.h"
@@ -107,6 +110,7 @@ void FreeChannel(SoundChannel& c) {
 
 // The end of a source: the buffer stops but stays until the channel is used again.
 void StopAtEnd(SoundChannel& c) {
+  TraceSound("%d end", static_cast<int>(&c - sound.channels));
   Device().Stop(c.buffer);
   c.flags = c.flags & ~(kChannelPlaying | kChannelPaused);
   if (IsFileStream(c)) FreeStream(c);
@@ -489,6 +493,7 @@ int PlayBuffer(int channel, const uint8_t* data, uint32_t length, uint32_t loopS
   }
   Device().Play(buffer);
   c.flags = c.flags | kChannelPlaying;
+  TraceSound("%d play %u bytes volume %d pan %d", channel, length, volume, static_cast<int>(c.pan));
   return 0;
 }
 
@@ -561,6 +566,7 @@ int StreamFile(int channel, const char* path, uint32_t loopStart, uint32_t loopL
   c.streamRefillPosition = 0;
   c.streamDrainCount = stream.streamDrainCount;
   stream.streamBuffer = stream.compressedBuffer = nullptr;
+  TraceSound("%d stream %s", channel, path);
   return 0;
 }
 
@@ -570,6 +576,7 @@ int StreamFile(int channel, const char* path, uint32_t loopStart, uint32_t loopL
 void StopChannel(int channel) {
   if (channel < 0 || channel >= kSoundChannels || !sound.channels[channel].buffer) return;
   Held held;
+  TraceSound("%d stop", channel);
   FreeChannel(sound.channels[channel]);
 }
 
@@ -617,8 +624,41 @@ int IsChannelPlaying(int channel) {
 
 void SetChannelVolume(int channel, int volume) {
   if (!sound.soundOn || channel < 0 || channel >= kSoundChannels) return;
-  if (int buffer = sound.channels[channel].buffer)
+  if (int buffer = sound.channels[channel].buffer) {
     Device().SetVolume(buffer, VolumeToCentibels(volume));
+    TraceSound("%d volume %d", channel, volume);
+  }
+}
+
+namespace {
+struct SoundLine {
+  char text[160];
+};
+SoundLine FormatSoundLine(const char* format, va_list args) {
+  SoundLine line;
+  std::vsnprintf(line.text, sizeof line.text, format, args);
+  return line;
+}
+}  // namespace
+
+void TraceSound(const char* format, ...) {
+  host::Audio* audio = host::Get().audio;
+  if (!audio) return;
+  va_list args;
+  va_start(args, format);
+  SoundLine line = FormatSoundLine(format, args);
+  va_end(args);
+  audio->Trace(line.text);
+}
+
+void SoundLog(const char* format, ...) {
+  host::Process* process = host::Get().process;
+  if (!process) return;
+  va_list args;
+  va_start(args, format);
+  SoundLine line = FormatSoundLine(format, args);
+  va_end(args);
+  process->WriteStdout(std::string(line.text) + "\n");
 }
 
 uint32_t ChannelPosition(int channel) {

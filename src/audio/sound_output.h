@@ -95,3 +95,8 @@ int32_t VolumeToCentibels(int volume);
 int32_t PanToCentibels(int pan);
 // One streamer pass (timer slot 0 runs it every 50 ms).
 void StreamerPass();
+// A line of the sound trace (the headless backend's sound.log): the channel first, then what
+// happened to it.
+void TraceSound(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One line on the game's standard output for a sound request refused as bad input.
+void SoundLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

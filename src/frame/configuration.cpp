@@ -106,7 +106,9 @@ void SetConfigDefaults(Config& c) {
   c.MusDownOnOff = 1;
 }
 
-uint32_t ReadConfiguration() {
+namespace {
+
+uint32_t ReadKey() {
   std::string directory = ReadInstallDirectory();
   if (directory.empty()) return 0;  // no key: every setting stays 0
   if (!ReadSettings(config)) {
@@ -117,6 +119,15 @@ uint32_t ReadConfiguration() {
   CopyTruncated(config.mediaRoot, "C:\\");
   CopyTruncated(dataRoot, directory + "\\");
   return 1;
+}
+
+}  // namespace
+
+uint32_t ReadConfiguration() {
+  uint32_t found = ReadKey();
+  // --window or --fullscreen hold for this run only; nothing writes "InWindow" back.
+  if (std::optional<bool> w = host::Get().inWindowOverride) inWindow = *w ? 1 : 0;
+  return found;
 }
 
 void ResetConfigurationState() {

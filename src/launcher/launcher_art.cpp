@@ -252,14 +252,15 @@ RgbPicture DrawLauncherArt() {
   return c.Take();
 }
 
-RgbPicture DrawLauncherIcon() {
-  Canvas c(kLauncherIconSize, kLauncherIconSize);
-  c.Rect(0, 0, 32, 32, kLeatherDark);
-  c.Ellipse(16, 16, 15.5f, 15.5f, kLeather);
+RgbPicture DrawLauncherIcon(int size) {
+  Canvas c(size, size);
+  const float k = size / 32.0f;  // drawn on a 32-pixel grid, at any size
+  c.Rect(0, 0, size, size, kLeatherDark);
+  c.Ellipse(16 * k, 16 * k, 15.5f * k, 15.5f * k, kLeather);
   // A brass magnifying glass over a night-blue lens.
-  c.Polygon({{19, 19}, {22, 17}, {30, 26}, {27, 29}}, kBrassDark);
-  c.Ellipse(13, 13, 10, 10, kBrass);
-  c.Ellipse(13, 13, 7.5f, 7.5f, {26, 34, 64});
-  c.Ellipse(10.5f, 10.5f, 2.5f, 2, {200, 210, 235}, 0.7f);
+  c.Polygon({{19 * k, 19 * k}, {22 * k, 17 * k}, {30 * k, 26 * k}, {27 * k, 29 * k}}, kBrassDark);
+  c.Ellipse(13 * k, 13 * k, 10 * k, 10 * k, kBrass);
+  c.Ellipse(13 * k, 13 * k, 7.5f * k, 7.5f * k, {26, 34, 64});
+  c.Ellipse(10.5f * k, 10.5f * k, 2.5f * k, 2 * k, {200, 210, 235}, 0.7f);
   return c.Take();
 }

@@ -12,6 +12,8 @@ struct RgbPicture {
 
 inline constexpr int kLauncherArtWidth = 209, kLauncherArtHeight = 185;
 inline constexpr int kLauncherIconSize = 32;
+// The sizes the build renders the icon at for the desktop's icon theme.
+inline constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 RgbPicture DrawLauncherArt();
-RgbPicture DrawLauncherIcon();
+RgbPicture DrawLauncherIcon(int size = kLauncherIconSize);

@@ -10,6 +10,7 @@
 
 #include "launcher/launcher_art.h"
 #include "launcher/launcher_model.h"
+#include "platform/host/common/command_line.h"
 #include "platform/host/common/desktop_depth.h"
 #include "platform/host/common/registry_file.h"
 #include "platform/host/common/spawn.h"
@@ -118,7 +119,7 @@ int DesktopDepth() {
 // TFMain at its design-time places and sizes.
 void BuildForm(View& v, const Fl_RGB_Image& art) {
   v.window = new Fl_Double_Window(kFormWidth, kFormHeight);
-  v.window->xclass("RookVantellLauncher");
+  v.window->xclass("RookVantell");  // one class with the game: the desktop file's StartupWMClass
   auto* image1 = new Fl_Box(8, 8, kLauncherArtWidth, kLauncherArtHeight);
   image1->box(FL_NO_BOX);
   image1->image(const_cast<Fl_RGB_Image*>(&art));
@@ -141,7 +142,11 @@ void BuildForm(View& v, const Fl_RGB_Image& art) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  host::CommandLine line = host::ParseCommandLine(argc, argv, host::Options::InfoOnly);
+  if (int code = host::AnswerCommandLine(line, "launcher", host::Options::InfoOnly, stdout, stderr);
+      code >= 0)
+    return code;
   FL_NORMAL_SIZE = 11;
   fl_open_display();
   static RgbPicture artPixels = DrawLauncherArt();

@@ -2,6 +2,7 @@
 #include "resources/file_layer.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -357,4 +358,10 @@ void CloseAllFiles() {
     f.stream = nullptr;
     f.inUse = 0;
   }
+}
+
+void ReplaceExtension(char* dest, size_t capacity, const char* name, const char* extension) {
+  const char* dot = std::strrchr(name, '.');
+  int stem = static_cast<int>(dot ? dot - name : static_cast<ptrdiff_t>(std::strlen(name)));
+  std::snprintf(dest, capacity, "%.*s.%s", stem, name, extension);
 }

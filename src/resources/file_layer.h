@@ -2,6 +2,7 @@
 // that the archives share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -67,3 +68,6 @@ int32_t LoadFile(const char* name, void* dest, uint32_t max);
 void CloseAllFiles();
 // The crash filter's close: descriptors only, unflushed, nothing freed; safe in a signal handler.
 void CloseAllFilesAtCrash();
+
+// name with its extension replaced (or added): "SC001.CCG" + "DCN" gives "SC001.DCN".
+void ReplaceExtension(char* dest, size_t capacity, const char* name, const char* extension);

@@ -10,6 +10,7 @@
 #include "draw/text.h"
 #include "platform/input.h"
 #include "script/game_loop_state.h"
+#include "script/sound_commands.h"
 #include "script/variables.h"
 #include "world/interaction.h"
 
@@ -32,7 +33,7 @@ Macro& M(int m) {
 }
 
 void Repeat(int m) {
-  --M(m).pc;
+  RepeatCommand(m);
 }
 
 void CutCopy(char* dest, size_t capacity, const char* source) {
@@ -293,6 +294,12 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kAutoIncRange] = AutoInc;
   t[code::kAnyKey] = AnyKey;
   t[code::kItemPresent] = ItemPresent;
+  t[code::kEffect] = EffectCommand;
+  t[code::kEffectVolume] = EffectVolumeCommand;
+  t[code::kUnlockCanal] = UnlockCanalCommand;
+  t[code::kMusic] = MusicCommand;
+  t[code::kMusicVolume] = MusicVolumeCommand;
+  t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
   return t;
 }
 
@@ -426,6 +433,10 @@ bool SomeMacroTookThisFrame() {
   for (int m = 0; m < macroTables.macroCount; ++m)
     if (M(m).tookThisFrame) return true;
   return false;
+}
+
+void RepeatCommand(int m) {
+  if (InTable(m)) --M(m).pc;
 }
 
 void StartCountedAction(int m) {

@@ -37,6 +37,8 @@ using CommandHandler = void (*)(int m, Command& command);
 // The dispatch table, one handler per code.
 extern std::array<CommandHandler, code::kCodes> commandHandlers;
 
+// The command of macro m runs again in the next frame (a wait).
+void RepeatCommand(int m);
 // A command of macro m started an action it owns (a walk, an insertion, an anima, a turn): the
 // macro runs on only once ActionEnded has come for every such action it waits for.
 void StartCountedAction(int m);

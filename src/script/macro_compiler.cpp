@@ -9,8 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "audio/music.h"
+#include "formats/game_files.h"
+#include "frame/configuration.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "resources/file_layer.h"
 #include "script/macros.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
@@ -153,6 +157,24 @@ void MusicName(char (&dest)[kCommandTextSize], const char* word) {
   if (name.size() > kCommandTextSize - 1 - kEnding) name.resize(kCommandTextSize - 1 - kEnding);
   name += "22.PMS";
   CutCopy(dest, sizeof dest, name.c_str());
+}
+
+// Strict compiling: the sound commands' operands as the game will take them. The game plays
+// nothing for a bad one; an author wants to hear of it.
+void CheckSoundOperands(const Command& c, int32_t at) {
+  if (!macroProblemHandler) return;
+  bool takesSound =
+      c.code == code::kEffect || c.code == code::kEffectVolume || c.code == code::kWaitWhileEffect;
+  if (takesSound && c.a >= 0 && c.a < scene.soundCount && !scene.sounds[c.a].sample)
+    ReportAt(at, CurrentName(), "the sound %s has no member in the scene", scene.sounds[c.a].name);
+  if (c.code == code::kEffect && !(c.b >= 0 && c.b <= 4) && !(c.b >= 11 && c.b <= 14))
+    ReportAt(at, CurrentName(), "channel %d is not 0..4 or 11..14", c.b);
+  if (c.code != code::kMusic) return;
+  if (!IsMusicName(c.text1))
+    ReportAt(at, CurrentName(), "%s is not a flat music name of at most %d characters", c.text1,
+             kMusicNameLength);
+  else if (!FileExists(GamePath(std::string(kMusicFolder) + c.text1).c_str()))
+    ReportAt(at, CurrentName(), "no music file %s%s", kMusicFolder, c.text1);
 }
 
 int FindArea(const char* name, int16_t occurrence) {
@@ -523,6 +545,7 @@ bool CompileCommand(const char* word) {
   CommandCompiler(command, *k).Compile();
   if (command.code == code::kEffect) command.c = command.d;
   if (command.code == code::kEffectVolume) command.b = command.c;
+  CheckSoundOperands(command, state.commandStart[index]);
   int slots = 0;
   for (const char* kind = k->arguments; *kind; ++kind)
     slots += *kind == 'v' ? 2 : (*kind == 'y' ? 3 : (std::strchr("ftmF", *kind) ? 0 : 1));

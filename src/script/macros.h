@@ -63,9 +63,9 @@ constexpr int16_t kAnima = 5, kWalkTo = 7, kTalk = 11, kDialog = 12, kActiveMacr
                   kIncc = 100, kWaitWhileEffect = 103, kMessage = 108, kDoNothing = 111,
                   kActiveMacroAnima = 115, kPause = 116, kMacroDestructor = 120, kBlockMacro = 121,
                   kUnblockMacro = 122, kRandom = 125, kDeactiveMacro = 126, kRookTempo = 132,
-                  kClearMenuBar = 133, kTalkRandomIndex = 136, kReactiveSelf = 149,
-                  kSetPosScroll = 150, kShowShadow = 155, kHideShadow = 157, kItemPresent = 159,
-                  kAnyKey = 163;
+                  kClearMenuBar = 133, kUnlockCanal = 134, kTalkRandomIndex = 136,
+                  kMusicVolume = 145, kReactiveSelf = 149, kSetPosScroll = 150, kShowShadow = 155,
+                  kHideShadow = 157, kItemPresent = 159, kAnyKey = 163;
 constexpr int kCodes = 165;  // codes run from 0 to 164
 }  // namespace code
 

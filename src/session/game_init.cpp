@@ -9,6 +9,7 @@
 #include "anim/faces.h"
 #include "anim/hero_sets.h"
 #include "anim/scene_refresh.h"
+#include "audio/effects.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
@@ -325,7 +326,7 @@ void GameClockCallback() {
 
 void SceneCallback() {
   gameClock.callbackCalls = gameClock.callbackCalls + 1;
-  if (soundAvailable && kMusicEnabled) StepMusicVolume();
+  if (soundAvailable && kMusicEnabled) FadeMusicTick();
   BusyCursorStep();
   ScrollStep();
   CursorInsideStep();
@@ -337,11 +338,12 @@ void StartGameSession() {
   sceneLoop.sceneGroup = 0;
   fadeRequested = 0;
   fadeStepHook = DrawFirePicture;
-  if (kMusicEnabled) SetMusicPath(kMenuMusic);
+  if (kMusicEnabled) SetMusicName(kMenuMusic);
   SetFirstScene("SC034");
   SetVariable(variables.last, 33);
   globalArchives.resourcePak = OpenPak(GamePath(kResourcePak).c_str());
   globalArchives.globalPak = OpenPak(GamePath(kGlobalPak).c_str());
+  effects.globalArchive = globalArchives.globalPak;
   LoadGlobalAssets();
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);

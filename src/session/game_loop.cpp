@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "anim/faces.h"
+#include "audio/effects.h"
+#include "audio/music.h"
 #include "draw/sprites.h"
+#include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
@@ -50,8 +53,9 @@ void UpdateCursor() {
   gameLoop.lastChar = LastChar();
 }
 
-// Step 3.
+// Step 3. The sweep frees the sound channels every frame, whoever holds the control.
 void KeepSafePosition() {
+  SweepEffectChannels();
   if (gameLoop.controlLocked) return;
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
@@ -176,6 +180,7 @@ void StepTalk() {
 // as after a cancelled menu.
 void StepLoadAtStart() {
   if (!gameLoop.loadAtStart) return;
+  if (kMusicEnabled) SetMusicName(kMenuMusic);
   gameLoop.cursorMode = kModePointer;
   SetCursorPicture(kModePointer);
   gameLoop.playerHasControl = 1;

@@ -145,23 +145,6 @@ void MovieStandIn() {
 
 }  // namespace
 
-int16_t SceneNumberOf(const char* sceneFile) {
-  // The digits from the third character on; the "." or a letter such as the "B" of "SC005B"
-  // ends them.
-  int value = 0;
-  for (const char* p = sceneFile + std::min<size_t>(std::strlen(sceneFile), 2);
-       std::isdigit(static_cast<unsigned char>(*p)); ++p)
-    value = std::min(value * 10 + (*p - '0'), 32767);
-  return static_cast<int16_t>(value);
-}
-
-int16_t SceneGroupOf(int16_t number) {
-  if (number >= 0 && number <= 30) return 1;
-  if (number >= 75 && number <= 99) return 3;
-  if (number >= 100 && number <= 199) return 4;
-  return 2;
-}
-
 void ArchiveNamesOf(const char* sceneFile, char* action, char* data, size_t capacity) {
   size_t length = std::strlen(sceneFile);
   std::string base(sceneFile, length >= 3 ? length - 3 : 0);
@@ -286,13 +269,14 @@ void LeaveScene() {
 void PlayBetweenSceneMovie() {
   for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
   if (std::strcmp(gameLoop.movieName, "OUTRO.AVX") == 0) gameLoop.endOfGame = 1;
-  music.fadeOutRequested = 0;
-  while (music.volume > 0) {
-    music.volume = music.volume - 1;
-    SetChannelVolume(kMusicChannel, music.volume);
-    WaitMs(10);
-  }
-  StopChannel(kMusicChannel);
+  // The 14 ms tick lowers the music by 1 a step; the loop only waits (pumping) for the end,
+  // and no longer than the tick needs to come down from the highest level.
+  FadeMusicOut(1);
+  for (int wait = 0;
+       wait < 2 * kMusicLevelMost && !MusicSilenced() && MusicFadeNow().state == kMusicFadingOut;
+       ++wait)
+    WaitMs(14);
+  StopMusic();
   if (hero.sprite >= 0) HideSprite(hero.sprite);
   MovieStandIn();
   WaitMs(50);
@@ -316,7 +300,7 @@ void ChangeScene() {
   LoadSceneFile(gameLoop.nextSceneFile);
   gameLoop.playerHasControl = 0;
   gameLoop.scriptsPaused = 1;
-  if (gameLoop.menuRequested && kMusicEnabled) SetMusicPath(kMenuMusic);
+  if (gameLoop.menuRequested && kMusicEnabled) PlayMusic(kMenuMusic, 1);
   ParkHero();
 }
 
@@ -331,12 +315,12 @@ void EndSession(bool quitting) {
     id = -1;
   }
   if (!quitting) {
-    StopChannel(kMusicChannel);
+    StopMusic();
     CloseAllPaks();
     return;
   }
   if (sceneLoop.soundAtStart) {
-    StopChannel(kMusicChannel);
+    StopMusic();
     SoundShutdown();
   }
   // The view goes back to the left edge; a quitting pump no longer waits, so the clock's own

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/effects.h"
+#include "audio/music.h"
 #include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "formats/picture_format.h"
@@ -18,10 +20,9 @@ constexpr int16_t kWideClipRight = 1016;
 constexpr int16_t kMaxScroll = 376;
 constexpr size_t kSceneNameSize = 64;
 
-// Stand-ins for the steps that arrive with their own subsystems: insertions and the scene
-// music. Each takes the name the real one will take.
+// A stand-in for the step that arrives with its own subsystem: the insertions. It takes the
+// name the real one will take.
 void LoadInsertions(const char*) {}
-void StartSceneMusic(const char*) {}
 
 void Progress() {
   if (sceneLoadProgress) sceneLoadProgress();
@@ -231,6 +232,8 @@ void LoadScene(const char* sceneFile) {
   LoadAnimas(with("ACI"));
   Progress();
   for (int channel = 1; channel <= 4; ++channel) StopChannel(channel);
+  ResetEffects();  // before the old samples go
+  effects.sceneArchive = sceneArchive;
   LoadSceneSounds(with("SSD"));
   Progress();
   LoadInsertions(with("ICS"));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/effects.h"
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
 #include "script/tokenizer.h"
@@ -107,6 +108,7 @@ void LoadSceneSounds(const char* file) {
     ReplaceExtension(member, sizeof member, word, "PSD");
     DecodeSceneSound(member, sound);
     ReplaceExtension(sound.name, sizeof sound.name, word, "SND");
+    SetEffectSample(scene.soundCount, sound.sample.get(), sound.name);
     if (std::strcmp(sound.name, "KROK1.SND") == 0) scene.stepSounds[0] = scene.soundCount;
     if (std::strcmp(sound.name, "KROK2.SND") == 0) scene.stepSounds[1] = scene.soundCount;
     ++scene.soundCount;

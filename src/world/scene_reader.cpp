@@ -91,12 +91,6 @@ void StripBrackets(char* dest, size_t capacity, const char* word) {
   dest[length] = 0;
 }
 
-void ReplaceExtension(char* dest, size_t capacity, const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  int stem = static_cast<int>(dot ? dot - name : static_cast<ptrdiff_t>(std::strlen(name)));
-  std::snprintf(dest, capacity, "%.*s.%s", stem, name, extension);
-}
-
 void CheckFlatName(const char* file, const char* name) {
   if (std::strpbrk(name, "/\\:") || name[0] == 0) SceneFail("Bad name %s in %s file\n", name, file);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "draw/picture_file.h"
+#include "resources/file_layer.h"  // ReplaceExtension
 
 // Formats the message (data texts only ever as arguments) and stops the scene load.
 [[noreturn]] void SceneFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -44,8 +45,6 @@ template <size_t N>
 void StripBrackets(char (&dest)[N], const char* word) {
   StripBrackets(dest, N, word);
 }
-// name with its extension replaced (or added): "SC001.CCG" + "DCN" gives "SC001.DCN".
-void ReplaceExtension(char* dest, size_t capacity, const char* name, const char* extension);
 // Member names from data files are flat: no path separators.
 void CheckFlatName(const char* file, const char* name);
 

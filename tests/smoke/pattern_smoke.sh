@@ -2,18 +2,13 @@
 # The test pattern in a real window: it opens scaled, F12 saves the picture, Alt+Enter switches
 # to full screen and back, and closing the window ends it.
 set -u
+. "$(dirname "$0")/x_window.sh"
 program=$1 out=$2
 rm -rf "$out" && mkdir -p "$out" && cd "$out"
 export XDG_PICTURES_DIR=$out/pictures SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 "$program" --scale 2 > out.txt 2> err.txt & pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Rook Vantell test pattern$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || fail "no window"
+win=$(find_window_named 'Rook Vantell test pattern') || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
 sleep 0.5

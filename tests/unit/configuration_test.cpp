@@ -239,6 +239,33 @@ TEST_F(ConfigurationTest, InWindowKeepsTheLowHalfAndEasyVerAnyBit) {
   }
 }
 
+// --window and --fullscreen win over "InWindow" for the run, with or without a key, and are
+// never written.
+TEST_F(ConfigurationTest, ACommandLineDisplayChoiceHoldsForTheRunOnly) {
+  const std::string withKey =
+      "REGEDIT4\n\n" + kHeader +
+      "\"Directory\"=\"C:\\\\R\"\n\"InWindow\"=dword:00000001\n\"Config\"=" + kDefaultHex + "\n";
+  struct Case {
+    std::string file;  // empty: no registry file
+    std::optional<bool> choice;
+    uint16_t wantInWindow;
+  } cases[] = {{withKey, false, 0}, {withKey, true, 1}, {withKey, std::nullopt, 1}, {"", true, 1}};
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+    if (!c.file.empty()) Write(c.file);
+    ResetConfigurationState();
+    host::Get().inWindowOverride = c.choice;
+    ReadConfiguration();
+    host::Get().inWindowOverride.reset();
+    EXPECT_EQ(inWindow, c.wantInWindow) << c.file;
+    if (c.file.empty())
+      EXPECT_FALSE(fs::exists(path_));
+    else
+      EXPECT_EQ(Read(), c.file);
+  }
+}
+
 TEST_F(ConfigurationTest, AReadOnlyKeyGivesDefaultsAndStaysUntouched) {
   const std::string before = "REGEDIT4\n\n" + kHeader +
                              "\"Directory\"=\"C:\\\\Games\"\n"

@@ -1,5 +1,12 @@
 // The demo's office scripts run in a whole session: PRE sets the evening's state, INIT counts the
 // visit and starts the clock, which ticks and chimes without taking the player's control.
+#include <cmath>
+
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound_output.h"
+#include "frame/app_frame.h"
+#include "frame/configuration.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "session/game_init.h"
@@ -9,6 +16,11 @@
 namespace {
 
 class DemoMacrosTest : public SessionTest {};
+
+class DemoSoundTest : public SessionTest {
+ protected:
+  DemoSoundTest() { environment.audioSink = headless::AudioSink::Wav; }
+};
 
 TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
   struct Seen {
@@ -30,6 +42,66 @@ TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
   EXPECT_GE(seen.ticks, 0);
   EXPECT_LE(seen.ticks, 9);
   EXPECT_TRUE(seen.control) << "the clock is unlocked";
+}
+
+// The office's sounds: the telephone rings on channel 1 with its lock, and RANG is set only after
+// the ring; the rendered sound follows the music's level when the radio is turned down.
+TEST_F(DemoSoundTest, TheOfficeSoundsPlayInOrder) {
+  double audioStart = NowMs();
+  ASSERT_EQ(SoundInit(IdleForTests, 44100), 0);
+  soundAvailable = 1;  // as WinMain sets it when the sound layer started
+  config.MusicVol = 35;
+  config.SFXVol = 32;
+  config.TalkVol = 64;
+  struct Seen {
+    double ms;
+    int16_t rang;
+    bool ringing, locked;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::pair<double, std::function<void()>>> during;
+  for (double ms = 500; ms < 6000; ms += 10)
+    during.push_back({ms, [&seen, ms] {
+                        seen.push_back({ms, GetVariableByName("RANG"), IsChannelPlaying(1) != 0,
+                                        effects.channels[1].locked != 0});
+                      }});
+  PlaySession(9000, during);
+  std::vector<int16_t> samples = b().AudioSamples();
+  std::vector<std::string> trace = b().SoundTrace();
+  SoundShutdown();
+  soundAvailable = 0;
+
+  double lastRing = -1;
+  bool rang = false;
+  for (const Seen& s : seen) {
+    if (s.ringing) {
+      lastRing = s.ms;
+      EXPECT_TRUE(s.locked) << s.ms;
+      EXPECT_EQ(s.rang, 0) << s.ms;
+    }
+    rang = rang || s.rang;
+    if (s.rang) {
+      EXPECT_GT(s.ms, lastRing);
+    }
+  }
+  EXPECT_GT(lastRing, 0) << "the telephone rang";
+  EXPECT_TRUE(rang);
+
+  // The radio turned down to half: the level 35 becomes 17 (channel 70 to 34).
+  double downMs = -1;
+  for (const std::string& line : trace)
+    if (line.find(" 5 volume 34") != std::string::npos && downMs < 0) downMs = std::stod(line);
+  ASSERT_GT(downMs, 0);
+  auto rms = [&](double fromMs, double toMs) {
+    double sum = 0;
+    size_t from = static_cast<size_t>((fromMs - audioStart) * 44.1) * 2;
+    size_t to = static_cast<size_t>((toMs - audioStart) * 44.1) * 2;
+    for (size_t i = from; i < to && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+  };
+  double before = rms(downMs - 600, downMs - 20), after = rms(downMs + 20, downMs + 600);
+  EXPECT_LT(after, before * 0.6) << before << " then " << after;
+  EXPECT_GT(after, 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ inline int IdleForTests() {
 
 class HeadlessTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start({}); }
+  void SetUp() override { Start(environment); }
   void TearDown() override { StopAllTimers(); }
 
   void Start(const headless::Environment& env) {
@@ -47,5 +47,6 @@ class HeadlessTest : public ::testing::Test {
     display.viewY = 0;
   }
   static headless::Backend& b() { return headless::TheBackend(); }
+  headless::Environment environment;  // what SetUp starts with
   static double NowMs() { return static_cast<double>(b().VirtualNow()) / 1e6; }
 };

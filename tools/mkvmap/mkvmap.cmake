@@ -9,4 +9,4 @@ add_custom_command(TARGET RookVantell POST_BUILD
                            --root ${CMAKE_SOURCE_DIR} $<TARGET_FILE:RookVantell>
                            $<TARGET_FILE_DIR:RookVantell>/vmap.map
                    COMMENT "Writing the symbol map vmap.map" VERBATIM)
-install(FILES $<TARGET_FILE_DIR:RookVantell>/vmap.map DESTINATION game)
+install(FILES $<TARGET_FILE_DIR:RookVantell>/vmap.map DESTINATION ${RV_INSTALL_GAME_DIR})

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
+#include "frame/configuration.h"
 #include "platform/host/common/host_file.h"
 #include "platform/host/common/paths.h"
 #include "resources/file_layer.h"
@@ -86,6 +87,8 @@ std::string LoadSceneTables(const std::string& archivePath) {
            ") in the game directory of " + archivePath;
   int globalPak = OpenPak(global.string().c_str());
   if (globalPak < 0) return global.string() + " is not a good archive";
+  // The game's own files (the music a MUSIC command names) lie in that directory.
+  std::snprintf(dataRoot, sizeof dataRoot, "%s/", global.parent_path().string().c_str());
   LoadVariables(globalPak);
   ClosePak(globalPak);
   int scenePak = OpenPak(archive.string().c_str());

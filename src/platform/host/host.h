@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -198,6 +199,9 @@ class Audio {
   virtual SoundResult SetVolume(int buffer, int32_t centibels) = 0;  // -10000..0
   virtual SoundResult SetPan(int buffer, int32_t centibels) = 0;     // -10000 left..10000 right
   virtual SoundResult SetFrequency(int buffer, uint32_t hz) = 0;
+  // One event of the game's sound channels, for backends that keep a trace (the headless one
+  // writes sound.log); the others ignore it.
+  virtual void Trace(const char* line) { (void)line; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -247,6 +251,8 @@ struct Host {
   Process* process = nullptr;
   std::string registryPath;      // the registry file of this run
   std::string instanceLockPath;  // the single-instance lock of this run
+  // From the command line: window or full screen for this run only, whatever "InWindow" says.
+  std::optional<bool> inWindowOverride;
 };
 
 Host& Get();

@@ -15,6 +15,11 @@ class Shared {
     return *this;
   }
   T Load() const { return value_.load(std::memory_order_relaxed); }
+  // Replaces the value only while it still equals `expected`; otherwise `expected` receives
+  // the value found. For the few words two threads both rewrite.
+  bool CompareExchange(T& expected, T desired) {
+    return value_.compare_exchange_strong(expected, desired, std::memory_order_relaxed);
+  }
 
  private:
   std::atomic<T> value_;

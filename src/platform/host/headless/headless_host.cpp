@@ -70,6 +70,7 @@ void Backend::Reset(const Environment& env) {
   audioFrames_ = 0;
   audioCrc_ = 0;
   audioSamples_.clear();
+  soundTrace_.clear();
   host::CrtSeed(env_.seed);
 }
 
@@ -406,6 +407,11 @@ void HeadlessAudio::Close() {
   b.KillPeriodic(b.audioEvent_);
   b.audioEvent_ = 0;
   ReleaseAll();
+}
+
+void HeadlessAudio::Trace(const char* line) {
+  Backend& b = owner_;
+  b.soundTrace_.push_back(std::to_string(b.now_ / kMs) + " ms " + line);
 }
 
 // Frames are due at 44100 a second from the device's opening, so every run renders the same

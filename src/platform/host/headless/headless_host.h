@@ -52,6 +52,7 @@ class HeadlessAudio final : public host::SoundMixer {
   explicit HeadlessAudio(Backend& owner) : owner_(owner) {}
   bool Open(int sampleRate) override;
   void Close() override;
+  void Trace(const char* line) override;
 
  private:
   Backend& owner_;
@@ -108,6 +109,8 @@ class Backend final : public host::Clock,
   uint64_t AudioFrames() const { return audioFrames_; }
   uint32_t AudioCrc() const { return audioCrc_; }
   const std::vector<int16_t>& AudioSamples() const { return audioSamples_; }
+  // The channel events the game traced, one line each, led by the virtual time in ms.
+  const std::vector<std::string>& SoundTrace() const { return soundTrace_; }
   // Renders what is due up to now; the device does this by itself every 10 ms.
   void RenderAudio();
   // Called by Exit before the process ends (the runner writes its logs here).
@@ -214,6 +217,7 @@ class Backend final : public host::Clock,
   uint32_t audioCrc_ = 0;
   std::vector<int16_t> audioSamples_;
   std::vector<int16_t> audioScratch_;
+  std::vector<std::string> soundTrace_;
 };
 
 Backend& TheBackend();

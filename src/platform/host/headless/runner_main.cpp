@@ -25,7 +25,8 @@ const char kUsage[] =
     "usage: rvheadless --game DIR --script FILE --out DIR [--registry FILE] [--check]\n"
     "Runs the game in DIR on the headless backend, driven by the scenario FILE.\n"
     "Writes OUT/presents.log, OUT/dialogs.log, OUT/stdout.log, OUT/audio.log (frames and CRC-32\n"
-    "of the sound; with 'set audio wav' also OUT/audio.wav) and the captures to OUT.\n"
+    "of the sound; with 'set audio wav' also OUT/audio.wav), OUT/sound.log (one line per event\n"
+    "of the sound channels) and the captures to OUT.\n"
     "Exits with the game's exit code; with --check, 0 when every expectation held, else 1.\n";
 
 struct Options {
@@ -41,12 +42,18 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       dst = argv[++i];
       return true;
     };
-    if (a == "--game") { if (!next(o.game)) return false; }
-    else if (a == "--script") { if (!next(o.script)) return false; }
-    else if (a == "--out") { if (!next(o.out)) return false; }
-    else if (a == "--registry") { if (!next(o.registry)) return false; }
-    else if (a == "--check") o.check = true;
-    else return false;
+    if (a == "--game") {
+      if (!next(o.game)) return false;
+    } else if (a == "--script") {
+      if (!next(o.script)) return false;
+    } else if (a == "--out") {
+      if (!next(o.out)) return false;
+    } else if (a == "--registry") {
+      if (!next(o.registry)) return false;
+    } else if (a == "--check")
+      o.check = true;
+    else
+      return false;
   }
   return !o.game.empty() && !o.script.empty() && !o.out.empty();
 }
@@ -101,6 +108,9 @@ void WriteAudio(const headless::Backend& b, const headless::Scenario& s, const s
   std::snprintf(line, sizeof line, "%llu frames crc %08x\n",
                 static_cast<unsigned long long>(b.AudioFrames()), b.AudioCrc());
   WriteLines(out + "/audio.log", s.env.audioSink == headless::AudioSink::None ? "" : line);
+  std::string trace;
+  for (const std::string& event : b.SoundTrace()) trace += event + "\n";
+  WriteLines(out + "/sound.log", trace);
   if (s.env.audioSink != headless::AudioSink::Wav) return;
   WavData wav;
   wav.rate = host::SoundMixer::kOutputRate;
@@ -151,8 +161,8 @@ int main(int argc, char** argv) {
     host::RegValue dir{host::RegType::String, game, 0, {}};
     host::RegValue window{host::RegType::Dword, "", scenario.windowed.value_or(true) ? 1u : 0u, {}};
     host::RegValue easy{host::RegType::Dword, "", 0, {}};
-    if (!reg.Set(host::kGameKey, "Directory", dir) || !reg.Set(host::kGameKey, "InWindow", window) ||
-        !reg.Set(host::kGameKey, "EasyVer", easy)) {
+    if (!reg.Set(host::kGameKey, "Directory", dir) ||
+        !reg.Set(host::kGameKey, "InWindow", window) || !reg.Set(host::kGameKey, "EasyVer", easy)) {
       std::fprintf(stderr, "rvheadless: cannot write %s\n", registry.c_str());
       return 2;
     }
@@ -171,7 +181,8 @@ int main(int argc, char** argv) {
     WriteAudio(b, scenario, out);
     if (!opt.check) return code;
     std::vector<std::string> failed = headless::CheckExpectations(scenario.expect, code, b);
-    for (const std::string& f : failed) std::fprintf(stderr, "rvheadless: expectation failed: %s\n", f.c_str());
+    for (const std::string& f : failed)
+      std::fprintf(stderr, "rvheadless: expectation failed: %s\n", f.c_str());
     return failed.empty() ? 0 : 1;
   };
   if (chdir(game.c_str()) != 0) {

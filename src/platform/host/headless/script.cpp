@@ -178,6 +178,8 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     s.expect.stdoutContains.push_back(w[2]);
   else if (w[1] == "dialog")
     s.expect.dialogContains.push_back(w[2]);
+  else if (w[1] == "sound")
+    s.expect.soundContains.push_back(w[2]);
   else
     return false;
   return true;
@@ -431,6 +433,12 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
     for (const std::string& line : b.DialogTranscript())
       found = found || line.find(text) != std::string::npos;
     if (!found) failed.push_back("no dialog showed \"" + text + "\"");
+  }
+  for (const std::string& text : e.soundContains) {
+    bool found = false;
+    for (const std::string& line : b.SoundTrace())
+      found = found || line.find(text) != std::string::npos;
+    if (!found) failed.push_back("no sound event showed \"" + text + "\"");
   }
   return failed;
 }

@@ -1,10 +1,13 @@
 // The real backend: SDL2 window, renderer, events, keyboard, audio device and message boxes.
 #include "platform/host/sdl/sdl_host.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,11 @@
 #include "platform/host/common/png_writer.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/host/common/registry_file.h"
+#include "platform/host/sdl/app_icon.h"
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xatom.h>
+#endif
 
 namespace sdlhost {
 
@@ -37,9 +45,57 @@ uint32_t ModsOf(uint16_t sdlMods) {
   return m;
 }
 
+// ALSA reports a missing card through its own error printer, line after line, before SDL hears
+// of the failure. A silent printer keeps those lines off standard error; the failures themselves
+// still reach SDL as results. The library stays loaded, so SDL's own loading shares the setting.
+using AlsaErrorPrinter = void (*)(const char*, int, const char*, int, const char*, ...);
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaMessages() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  auto setPrinter =
+      reinterpret_cast<int (*)(AlsaErrorPrinter)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setPrinter) setPrinter(SilentAlsaError);
+}
+
+// Moves and sizes a full-screen window over its display when no window manager runs on the X
+// display (none has announced itself on the root window), which would otherwise do it.
+void CoverDisplayWithoutManager(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* x = info.info.x11.display;
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
+    if (data) XFree(data);
+    if (type == XA_WINDOW && count == 1) return;  // a manager is there
+  }
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+  XMoveResizeWindow(x, info.info.x11.window, display.x, display.y, static_cast<unsigned>(display.w),
+                    static_cast<unsigned>(display.h));
+  XFlush(x);
+#else
+  (void)window;
+#endif
+}
+
+bool NoSoundDevice() {
+  std::fputs("No sound device: playing without sound.\n", stderr);
+  return false;
+}
+
 }  // namespace
 
-void SdlHost::Install(int scale) {
+void SdlHost::Install(int scale, std::optional<bool> inWindow) {
   scale_ = scale;
   host::Host h;
   h.clock = this;
@@ -52,6 +108,7 @@ void SdlHost::Install(int scale) {
   h.process = this;
   h.registryPath = host::DefaultRegistryPath();
   h.instanceLockPath = host::DefaultInstanceLockPath();
+  h.inWindowOverride = inWindow;
   host::Install(h);
   host::CrtSeed(static_cast<uint32_t>(std::time(nullptr)));
 }
@@ -109,6 +166,13 @@ bool SdlHost::Create(const char* title) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
   if (!window_) return false;
+  // The launcher's icon; the window's class is the program's name, as the desktop file expects.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<unsigned char*>(kAppIconRgb), kAppIconSize, kAppIconSize, 24, kAppIconSize * 3,
+          SDL_PIXELFORMAT_RGB24)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
@@ -246,9 +310,26 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& k) {
 }
 
 void SdlHost::ToggleFullScreen() {
-  fullScreen_ = !fullScreen_;
-  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  SetFullScreen(!fullScreen_);
+}
+
+// A window manager carries out the full-screen request: it places the window over the display
+// and puts it back afterwards. Without one (a kiosk, a bare X server) nobody does, so the
+// window is moved over the display here, and its old place and size are restored on return.
+void SdlHost::SetFullScreen(bool on) {
+  bool wasFullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  fullScreen_ = on;
+  if (on && !wasFullScreen) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on && !wasFullScreen) CoverDisplayWithoutManager(window_);
+  if (!on && wasFullScreen && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  SDL_RenderSetVSync(renderer_, on ? 0 : 1);
 }
 
 void SdlHost::SetSystemCursorVisible(bool visible) {
@@ -321,10 +402,8 @@ bool SdlHost::Setup(bool windowed, bool use555) {
   if (!renderer_) return false;
   use555_ = use555;
   if (!CreateTexture()) return false;
-  fullScreen_ = !windowed;
-  if (fullScreen_) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_RenderSetVSync(renderer_, fullScreen_ ? 0 : 1);
+  if (!windowed) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  SetFullScreen(!windowed);
   surfaceLost_ = false;
   return true;
 }
@@ -397,7 +476,8 @@ uint64_t SdlHost::MeasureVBlankTicks() {
 
 bool SdlAudio::Open(int sampleRate) {
   if (sampleRate != static_cast<int>(kOutputRate)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SilenceAlsaMessages();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoSoundDevice();
   SDL_AudioSpec want{}, have{};
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
@@ -411,7 +491,7 @@ bool SdlAudio::Open(int sampleRate) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return NoSoundDevice();
   }
   SDL_PauseAudioDevice(device_, 0);
   return true;

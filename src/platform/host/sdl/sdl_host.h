@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 
 #include "platform/host/common/keymap.h"
 #include "platform/host/common/sound_mixer.h"
@@ -35,7 +36,8 @@ class SdlHost final : public host::Clock,
                       public host::Process {
  public:
   // scale: the window's integer scale, or 0 to take it from the registry or the desktop.
-  void Install(int scale);
+  // inWindow: window or full screen for this run, whatever the registry says.
+  void Install(int scale, std::optional<bool> inWindow = std::nullopt);
 
   // --- host::Clock ---
   uint64_t Now() override;
@@ -85,6 +87,7 @@ class SdlHost final : public host::Clock,
   void TranslateWindowEvent(const SDL_WindowEvent& w);
   void TranslateKey(const SDL_KeyboardEvent& k);
   void ToggleFullScreen();
+  void SetFullScreen(bool on);
   bool CreateTexture();
   void SaveScreenshot();
   int ChooseScale();
@@ -94,6 +97,7 @@ class SdlHost final : public host::Clock,
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
   SdlAudio audio_;
   uint32_t setCursorEvent_ = 0;
   std::deque<host::WinMsg> queue_;
