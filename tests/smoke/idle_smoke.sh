@@ -4,6 +4,7 @@
 # uses half a core and more, so this fails loudly without being near the noise.
 # Usage: idle_smoke.sh GAME OUT GAMEDATA [SECONDS] [LIMIT]
 set -u
+. "$(dirname "$0")/x_window.sh"
 game=$1 out=$2 data=$3 seconds=${4:-5} limit=${5:-20}
 rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000001\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
@@ -15,13 +16,7 @@ fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
 
 "$game" --scale 2 > game.out 2> game.err & pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Rook Vantell$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || fail "no window appeared"
+find_window_named 'Rook Vantell' > /dev/null || fail "no window appeared: $(cat game.err)"
 sleep 3  # the office loads and settles
 before=$(ticks) start=$(date +%s%N)
 sleep "$seconds"
