@@ -32,6 +32,10 @@ uint32_t PresentOnFreshBackend(const std::vector<uint16_t>& p) {
 TEST(PresentChecksum, Xxh64KnownValues) {
   EXPECT_EQ(host::Xxh64("", 0), 0xEF46DB3751D8E999ull);
   EXPECT_EQ(host::Xxh64("abc", 3), 0x44BC2CF5AD770999ull);
+  // A row's length, through the four-lane loop: the value xxhsum -H1 gives for these bytes.
+  std::vector<uint8_t> row(1280);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + 3);
+  EXPECT_EQ(host::Xxh64(row.data(), row.size()), 0xBCC2FD16BA5C8898ull);
 }
 
 // Pictures one pixel, one swap or one view offset apart all checksum differently; a picture
