@@ -633,13 +633,13 @@ inline uint16_t Gather(uint32_t v) {
 }
 
 // p := ((sum of the four diagonal neighbours) / 4 + p) / 2, per channel, truncating.
-void Soften(uint16_t* p, ptrdiff_t w) {
+inline __attribute__((always_inline)) void Soften(uint16_t* p, ptrdiff_t w) {
   uint32_t sum = Spread(p[-w - 1]) + Spread(p[-w + 1]) + Spread(p[w - 1]) + Spread(p[w + 1]);
   uint32_t v = (((sum >> 2) & kSpreadMask) + Spread(*p)) >> 1;
   *p = Gather(v & kSpreadMask);
 }
 
-void SoftenAt(PixelArea& t, int x, int y) {
+inline __attribute__((always_inline)) void SoftenAt(PixelArea& t, int x, int y) {
   if (x < 1 || y < 1 || x >= t.rowWidth - 1 || y >= t.rows - 1) return;
   Soften(Row(t, x, y), t.rowWidth);
 }
@@ -658,8 +658,14 @@ bool AnyEdge(const uint16_t* s, int width) {
   return (halves[0] | halves[1]) != 0;
 }
 
-void SmoothPixel(const uint16_t* s, int width, PixelArea& target, int px, int py) {
-  bool left = !s[-1], right = !s[1], up = !s[-width], down = !s[width];
+// Which of a pixel's four neighbours are transparent (the bits of SpriteEdge::open).
+inline uint8_t OpenSides(const uint16_t* s, int width) {
+  return static_cast<uint8_t>((s[-1] == 0) | (s[1] == 0) << 1 | (s[-width] == 0) << 2 |
+                              (s[width] == 0) << 3);
+}
+
+void SmoothPixel(PixelArea& target, int px, int py, uint8_t open) {
+  bool left = open & 1, right = open & 2, up = open & 4, down = open & 8;
   if (left || right) {
     SoftenAt(target, px, py);
     if (left) SoftenAt(target, px - 1, py);
@@ -672,11 +678,10 @@ void SmoothPixel(const uint16_t* s, int width, PixelArea& target, int px, int py
   }
 }
 
-}  // namespace
-
-void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int targetY,
-                 PixelArea target) {
-  if (!sprite || !target.pixels || width <= 4 || height <= 4) return;
+// Calls edge(x, y, open) for every opaque pixel with a transparent neighbour, rows 2 to
+// height - 3 and columns 2 to width - 3, in row order.
+template <class Edge>
+void ForEachEdge(int width, int height, const uint16_t* sprite, Edge edge) {
   for (int y = 2; y <= height - 3; ++y) {
     const uint16_t* row = sprite + y * width;
     int x = 2;
@@ -684,10 +689,61 @@ void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int
     for (; x + 8 <= width - 2; x += 8) {
       if (!AnyEdge(row + x, width)) continue;
       for (int k = x; k < x + 8; ++k)
-        if (row[k]) SmoothPixel(row + k, width, target, targetX + k, targetY + y);
+        if (row[k])
+          if (uint8_t open = OpenSides(row + k, width)) edge(k, y, open);
     }
     for (; x <= width - 3; ++x)
-      if (row[x]) SmoothPixel(row + x, width, target, targetX + x, targetY + y);
+      if (row[x])
+        if (uint8_t open = OpenSides(row + x, width)) edge(x, y, open);
+  }
+}
+
+}  // namespace
+
+void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int targetY,
+                 PixelArea target) {
+  if (!sprite || !target.pixels || width <= 4 || height <= 4) return;
+  ForEachEdge(width, height, sprite, [&](int x, int y, uint8_t open) {
+    SmoothPixel(target, targetX + x, targetY + y, open);
+  });
+}
+
+void FindEdges(int width, int height, const uint16_t* sprite, std::vector<SpriteEdge>& edges) {
+  edges.clear();
+  if (!sprite || width <= 4 || height <= 4) return;
+  ForEachEdge(width, height, sprite, [&](int x, int y, uint8_t open) {
+    edges.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), open});
+  });
+}
+
+void SmoothEdgeList(const std::vector<SpriteEdge>& edges, int targetX, int targetY,
+                    PixelArea target) {
+  if (!target.pixels || edges.empty()) return;
+  // Edges lie two pixels in from the sprite's border, so what they soften (one pixel around
+  // them, reading one more) stays within it; a sprite well inside the target needs no check.
+  int right = 0, bottom = 0;
+  for (const SpriteEdge& e : edges) {
+    right = std::max(right, int{e.x});
+    bottom = std::max(bottom, int{e.y});
+  }
+  if (targetX < 0 || targetY < 0 || targetX + right + 2 >= target.rowWidth ||
+      targetY + bottom + 2 >= target.rows) {
+    for (const SpriteEdge& e : edges) SmoothPixel(target, targetX + e.x, targetY + e.y, e.open);
+    return;
+  }
+  ptrdiff_t w = target.rowWidth;
+  for (const SpriteEdge& e : edges) {
+    uint16_t* p = Row(target, targetX + e.x, targetY + e.y);
+    if (e.open & 3) {
+      Soften(p, w);
+      if (e.open & 1) Soften(p - 1, w);
+      if (e.open & 2) Soften(p + 1, w);
+    }
+    if (e.open & 12) {
+      Soften(p, w);
+      if (e.open & 4) Soften(p - w, w);
+      if (e.open & 8) Soften(p + w, w);
+    }
   }
 }
 

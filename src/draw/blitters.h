@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "formats/picture.h"
 
@@ -90,6 +91,15 @@ void FadeStep(const Picture16* goal, Picture16* picture);
 // Softens the outline of a sprite (width x height, packed) just drawn at (targetX, targetY).
 void SmoothEdges(int width, int height, const uint16_t* sprite, int targetX, int targetY,
                  PixelArea target);
+// The same outline found once and applied many times: the sprite's edge pixels in the order
+// SmoothEdges visits them, each with its transparent neighbours (1 left, 2 right, 4 up, 8 down).
+struct SpriteEdge {
+  uint16_t x, y;
+  uint8_t open;
+};
+void FindEdges(int width, int height, const uint16_t* sprite, std::vector<SpriteEdge>& edges);
+void SmoothEdgeList(const std::vector<SpriteEdge>& edges, int targetX, int targetY,
+                    PixelArea target);
 
 void ConvertRowRgb24(const uint8_t* source, uint16_t* target, int count);
 void ConvertRow565To555(const uint16_t* source, uint16_t* target, int count);

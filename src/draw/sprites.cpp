@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "draw/blitters.h"
 #include "platform/display.h"
@@ -17,7 +19,6 @@ SessionSprites sessionSprites;
 namespace {
 
 uint16_t scratchPixels[kBufferWidth * kBufferHeight];
-uint16_t smoothBuffer[kSmoothBufferPixels];
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -121,9 +122,67 @@ void DrawListed(int index, const Rect& region, PixelArea scratch, bool withMovin
     compositor.overlapList[compositor.overlapCount++] = s.id;
 }
 
+// A moving sprite's frame as smoothing needs it, kept while the sprite shows that frame: a
+// kind-8 frame drawn at its scale, and the outline of the frame. An entry serves only while the
+// picture it was made from is byte for byte the same (pictures can change in place).
+struct SmoothKey {
+  const void* picture = nullptr;
+  int16_t kind = 0;
+  int width = 0, height = 0;
+  uint16_t stepFraction = 0;
+  int16_t stepInteger = 0;
+  bool operator==(const SmoothKey&) const = default;
+};
+struct SmoothFrame {
+  SmoothKey key;
+  std::vector<uint8_t> source;   // the picture's bytes it was made from
+  std::vector<uint16_t> pixels;  // kind 8: the scaled frame, colour 0 transparent
+  std::vector<SpriteEdge> edges;
+};
+constexpr int kSmoothFrames = 64;  // the frames of walkers and animated elements in play
+SmoothFrame smoothFrames[kSmoothFrames];
+int nextSmoothFrame = 0;
+
+// The bytes a frame is made from: a kind-8 picture's size, colours and pixels; a kind-16
+// picture's size and pixels.
+std::pair<const uint8_t*, size_t> SourceBytes(const SpriteState& s) {
+  if (s.kind == kKindPicture8) {
+    const Picture8* p = static_cast<const Picture8*>(s.picture);
+    return {reinterpret_cast<const uint8_t*>(p), sizeof(Picture8) + size_t{p->width} * p->height};
+  }
+  const Picture16* p = static_cast<const Picture16*>(s.picture);
+  return {reinterpret_cast<const uint8_t*>(p),
+          sizeof(Picture16) + size_t{p->width} * p->height * 2};
+}
+
+const SmoothFrame& SmoothedFrame(const SpriteState& s) {
+  auto [bytes, size] = SourceBytes(s);
+  SmoothKey key{s.picture, s.kind, s.width, s.height, s.stepFraction, s.stepInteger};
+  for (SmoothFrame& f : smoothFrames)
+    if (f.key == key && f.source.size() == size && std::memcmp(f.source.data(), bytes, size) == 0)
+      return f;
+  SmoothFrame& f = smoothFrames[nextSmoothFrame];
+  nextSmoothFrame = (nextSmoothFrame + 1) % kSmoothFrames;
+  f.key = key;
+  f.source.assign(bytes, bytes + size);
+  const uint16_t* outline;
+  if (s.kind == kKindPicture8) {
+    f.pixels.assign(size_t(s.width) * s.height, 0);
+    DrawScaled8Keyed(s.width, s.height, s.stepFraction, s.stepInteger, 0, 0,
+                     static_cast<const Picture8*>(s.picture),
+                     PixelArea{f.pixels.data(), s.width, s.height}, 0, 0);
+    outline = f.pixels.data();
+  } else {
+    f.pixels.clear();
+    outline = static_cast<const Picture16*>(s.picture)->Pixels();
+  }
+  FindEdges(s.width, s.height, outline, f.edges);
+  return f;
+}
+
 // Draws the moving sprite and, when it lies whole inside the region and smoothing is on, softens
-// its outline: a kind-16 sprite over its own pixels, a kind-8 sprite through smoothBuffer, where
-// it is drawn first and copied from.
+// its outline: a kind-16 sprite over its own pixels, a kind-8 sprite drawn at its scale first
+// (both kept in smoothFrames while the frame shows).
 void DrawMoving(const SpriteState& s, const Rect& region, PixelArea scratch, bool smooth) {
   Rect bounds = Bounds(s);
   Rect vis = Intersect(Intersect(bounds, s.clip), region);
@@ -131,19 +190,18 @@ void DrawMoving(const SpriteState& s, const Rect& region, PixelArea scratch, boo
                vis.right == bounds.right && vis.bottom == bounds.bottom;
   int dx = s.x - region.left, dy = s.y - region.top;
   if (smooth && whole && s.kind == kKindPicture8 && s.width * s.height < kSmoothBufferPixels) {
-    PixelArea buffer{smoothBuffer, s.width, s.height};
-    ClearRect(0, 0, s.width, s.height, buffer);
-    DrawScaled8Keyed(s.width, s.height, s.stepFraction, s.stepInteger, 0, 0,
-                     static_cast<const Picture8*>(s.picture), buffer, 0, 0);
-    CopyRectKeyed(0, 0, s.width, s.height, buffer, dx, dy, scratch);
-    SmoothEdges(s.width, s.height, smoothBuffer, dx, dy, scratch);
+    const SmoothFrame& f = SmoothedFrame(s);
+    CopyRectKeyed(0, 0, s.width, s.height,
+                  PixelArea{const_cast<uint16_t*>(f.pixels.data()), s.width, s.height}, dx, dy,
+                  scratch);
+    SmoothEdgeList(f.edges, dx, dy, scratch);
     return;
   }
   DrawSpriteInto(s, region, scratch, false);
   if (!smooth || !whole || s.kind != kKindPicture16) return;
   const Picture16* pic = static_cast<const Picture16*>(s.picture);
   if (pic->width == s.width && pic->height == s.height)
-    SmoothEdges(s.width, s.height, pic->Pixels(), dx, dy, scratch);
+    SmoothEdgeList(SmoothedFrame(s).edges, dx, dy, scratch);
 }
 
 // The scratch picture of a region, filled with the background (or black where there is none).

@@ -259,3 +259,20 @@ TEST_F(BlitterTest, GoldenChecksums) {
 }
 
 }  // namespace
+
+// An outline found once and applied as a list softens exactly what SmoothEdges softens, wherever
+// the sprite lies: well inside the target, touching each of its borders, or partly outside.
+TEST(SmoothEdgeList, EqualsSmoothEdgesAtEveryPlace) {
+  constexpr int W = 24, H = 20, TW = 40, TH = 30;
+  Picture16Ptr sprite = RandomPicture16(W, H, 21), ground = RandomPicture16(TW, TH, 22);
+  std::vector<SpriteEdge> edges;
+  FindEdges(W, H, sprite->Pixels(), edges);
+  ASSERT_FALSE(edges.empty());
+  for (int y : {-3, 0, 1, 5, TH - H - 1, TH - H, TH - H + 1, TH - 4})
+    for (int x : {-3, 0, 1, 7, TW - W - 1, TW - W, TW - W + 1, TW - 4}) {
+      std::vector<uint16_t> a(ground->Pixels(), ground->Pixels() + TW * TH), b = a;
+      SmoothEdges(W, H, sprite->Pixels(), x, y, {a.data(), TW, TH});
+      SmoothEdgeList(edges, x, y, {b.data(), TW, TH});
+      ASSERT_EQ(a, b) << "at " << x << "," << y;
+    }
+}

@@ -255,3 +255,64 @@ TEST_F(SpritesTest, ComposeBelowAndParking) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen a smoothed moving sprite should leave over the plain background: its frame drawn
+// at the sprite's scale, copied keyed, its outline softened.
+std::vector<uint16_t> SmoothedReference(const Sprite& s, uint16_t background) {
+  std::vector<uint16_t> screen(kBufferWidth * kBufferHeight, background);
+  PixelArea area{screen.data(), kBufferWidth, kBufferHeight};
+  std::vector<uint16_t> frame(size_t(s.width) * s.height, 0);
+  const uint16_t* pixels = frame.data();
+  if (s.kind == kKindPicture8)
+    DrawScaled8Keyed(s.width, s.height, s.stepFraction, s.stepInteger, 0, 0,
+                     static_cast<const Picture8*>(s.picture), {frame.data(), s.width, s.height}, 0,
+                     0);
+  else
+    pixels = static_cast<const Picture16*>(s.picture)->Pixels();
+  CopyRectKeyed(0, 0, s.width, s.height, {const_cast<uint16_t*>(pixels), s.width, s.height}, s.x,
+                s.y, area);
+  SmoothEdges(s.width, s.height, pixels, s.x, s.y, area);
+  return screen;
+}
+
+}  // namespace
+
+// Smoothed frames are kept while a sprite shows them, yet a picture changed in place, another
+// scale or another picture is drawn anew: every step equals the frame smoothed from scratch.
+TEST_F(SpritesTest, SmoothedMovingSpritesFollowTheirPictures) {
+  compositor.smoothEdges = 1;
+  Seeded r{11};
+  Picture8Ptr person = Random8(40, 60, r), other = Random8(40, 60, r);
+  Picture16Ptr element = Random16(50, 30, r);
+  int16_t walker = CreateSprite(person.get(), 10, 8.0f, 0, 0, 1016, 480, 0);
+  int16_t shown = CreateSprite(element.get(), 11, 16.0f, 0, 0, 1016, 480, 0);
+  auto check = [&](int16_t id, const char* step) {
+    const Sprite& s = spriteList.sprites[FindSprite(id)];
+    std::vector<uint16_t> want = SmoothedReference(s, kBackground);
+    int wrong = 0;
+    for (int y = 0; y < kBufferHeight; ++y)
+      for (int x = 0; x < kBufferWidth; ++x) wrong += At(x, y) != want[y * kBufferWidth + x];
+    EXPECT_EQ(wrong, 0) << step;
+  };
+  ShowSprite(walker, 100, 100, person.get(), 0.75f);
+  check(walker, "first show");
+  MoveSprite(walker, 102, 101);
+  check(walker, "moved: the kept frame");
+  person->Pixels()[30 * 40 + 20] = 0;  // a hole in the middle: new edges
+  person->colours[5] = 0xFFFF;
+  MoveSprite(walker, 104, 101);
+  check(walker, "the picture changed in place");
+  ShowSprite(walker, 104, 101, person.get(), 1.0f);
+  check(walker, "another scale");
+  ShowSprite(walker, 104, 101, other.get(), 1.0f);
+  check(walker, "another picture");
+  HideSprite(walker);
+  ShowSprite(shown, 300, 200, element.get(), 1.0f);
+  RedrawSprite(shown);
+  check(shown, "an element");
+  element->Pixels()[15 * 50 + 25] = 0;
+  RedrawSprite(shown);
+  check(shown, "the element changed in place");
+}

@@ -51,7 +51,8 @@ void Backend::Reset(const Environment& env) {
   chooserAnswers_.clear();
   transcript_.clear();
   presents_.clear();
-  screen_.assign(host::kViewWidth * host::kViewHeight * 3, 0);
+  view_ = host::ViewCopy();
+  viewIs555_ = false;
   stdout_.clear();
   refreshIndex_ = 0;
   presentFaults_.clear();
@@ -360,11 +361,12 @@ host::PresentResult Backend::Present(const uint16_t* pixels, int pitchPixels, bo
     presentFaults_.pop_front();
     return r;
   }
-  host::ViewToRgb(pixels, pitchPixels, use555_, screen_.data());
+  view_.Take(pixels, pitchPixels);
+  viewIs555_ = use555_;
   PresentRecord rec;
   rec.number = static_cast<uint32_t>(presents_.size() + 1);
   rec.time = now_;
-  rec.crc = host::Crc32(screen_.data(), screen_.size());
+  rec.crc = view_.Checksum();
   presents_.push_back(rec);
   RunDuePresentItems();
   return host::PresentResult::Ok;
@@ -378,7 +380,9 @@ uint64_t Backend::MeasureVBlankTicks() {
 }
 
 bool Backend::CapturePng(const std::string& path) const {
-  return host::WritePngRgb(path, screen_.data(), host::kViewWidth, host::kViewHeight);
+  std::vector<uint8_t> rgb(host::kViewWidth * host::kViewHeight * 3);
+  host::ViewToRgb(view_.Pixels(), host::kViewWidth, viewIs555_, rgb.data());
+  return host::WritePngRgb(path, rgb.data(), host::kViewWidth, host::kViewHeight);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/host/common/keymap.h"
 #include "platform/host/common/png_writer.h"
 #include "platform/host/common/sound_mixer.h"
+#include "platform/host/common/view_copy.h"
 #include "platform/host/host.h"
 
 namespace headless {
@@ -94,8 +95,8 @@ class Backend final : public host::Clock,
   int RestoreCount() const { return restoreCount_; }
   bool CapturePng(const std::string& path) const;
   host::Rgb888 ScreenPixel(int x, int y) const {
-    const uint8_t* p = &screen_[(static_cast<size_t>(y) * host::kViewWidth + x) * 3];
-    return {p[0], p[1], p[2]};
+    uint16_t c = view_.Pixel(x, y);
+    return viewIs555_ ? host::Rgb555(c) : host::Rgb565(c);
   }
   const std::vector<PresentRecord>& Presents() const { return presents_; }
   const std::vector<std::string>& DialogTranscript() const { return transcript_; }
@@ -196,7 +197,8 @@ class Backend final : public host::Clock,
   std::deque<std::string> chooserAnswers_;
   std::vector<std::string> transcript_;
   std::vector<PresentRecord> presents_;
-  std::vector<uint8_t> screen_;  // the last presented picture, RGB888
+  host::ViewCopy view_;  // the last presented picture
+  bool viewIs555_ = false;
   std::string stdout_;
   size_t refreshIndex_ = 0;
   std::deque<host::PresentResult> presentFaults_;

@@ -124,12 +124,12 @@ uint64_t SdlHost::Now() {
 
 void SdlHost::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Waiting loops pump in a tight loop; from the second idle pass on, block for up to a
-// millisecond or until an event arrives.
+// Waiting loops pump in a tight loop; from the second idle pass on, sleep a millisecond. The
+// next pass takes the events that came meanwhile: waiting on the display connection instead
+// would ask it twice more each pass, which an idle game pays a thousand times a second.
 void SdlHost::IdleYield() {
   if (idlePasses_++ == 0) return;
-  if (window_) SDL_WaitEventTimeout(nullptr, 1);
-  else SleepMs(1);
+  SleepMs(1);
 }
 
 host::WallTime SdlHost::LocalTime() {
@@ -212,6 +212,7 @@ void SdlHost::Translate(const SDL_Event& e) {
       queue_.push_back({Msg::Destroy, 0, 0, 0});
       break;
     case SDL_WINDOWEVENT:
+      onScreen_.Forget();  // shown, exposed, resized, moved: the next present draws again
       TranslateWindowEvent(e.window);
       break;
     case SDL_MOUSEMOTION: {
@@ -391,6 +392,7 @@ int64_t SdlHost::ProbeWhite() {
 
 bool SdlHost::CreateTexture() {
   if (texture_) SDL_DestroyTexture(texture_);
+  onScreen_.Forget();
   texture_ = SDL_CreateTexture(renderer_, use555_ ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
                                SDL_TEXTUREACCESS_STREAMING, host::kViewWidth, host::kViewHeight);
   return texture_ != nullptr;
@@ -413,7 +415,14 @@ host::PresentResult SdlHost::Present(const uint16_t* pixels, int pitchPixels, bo
   // A full-screen game in the background draws nothing, as an exclusive display would.
   if (fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS))
     return host::PresentResult::NotActive;
-  if (surfaceLost_ || SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 2) != 0) {
+  if (surfaceLost_) return host::PresentResult::SurfaceLost;
+  // The same picture as on screen costs nothing more: no upload, no render, and the frame
+  // clock waits as before. Otherwise only the band of changed rows goes up.
+  if (onScreen_.Take(pixels, pitchPixels) == 0) return host::PresentResult::Ok;
+  int first = onScreen_.FirstChanged();
+  SDL_Rect band{0, first, host::kViewWidth, onScreen_.LastChanged() - first};
+  if (SDL_UpdateTexture(texture_, &band, onScreen_.Pixels() + first * host::kViewWidth,
+                        host::kViewWidth * 2) != 0) {
     surfaceLost_ = true;
     return host::PresentResult::SurfaceLost;
   }

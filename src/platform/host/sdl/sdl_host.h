@@ -9,6 +9,7 @@
 
 #include "platform/host/common/keymap.h"
 #include "platform/host/common/sound_mixer.h"
+#include "platform/host/common/view_copy.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/thread_timers.h"
 
@@ -108,6 +109,7 @@ class SdlHost final : public host::Clock,
   bool surfaceLost_ = false;
   const uint16_t* lastView_ = nullptr;  // the view of the last present, for screenshots
   int lastPitch_ = 0;
+  host::ViewCopy onScreen_;  // what the window shows; a present of the same picture is skipped
   int idlePasses_ = 0;
   int scale_ = 0;
 };
