@@ -3,11 +3,11 @@
 #include "anim/faces.h"
 
 #include "draw/blitters.h"
+#include "draw/frames.h"
 #include "draw/sprites.h"
 #include "draw/view.h"
 #include "draw/working_block.h"
 #include "frame/configuration.h"
-#include "frontend/gui.h"
 #include "platform/game_clock.h"
 #include "platform/input.h"
 #include "world/scene.h"

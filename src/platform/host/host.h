@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+// The program above the host layer, which the host's main functions run once their backend is
+// installed; the start-up code defines it.
+int WinMain();
+
 namespace host {
 
 struct WallTime {

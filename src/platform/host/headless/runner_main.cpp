@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "formats/wav_format.h"
-#include "frame/app_frame.h"
 #include "platform/host/common/registry_file.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/script.h"

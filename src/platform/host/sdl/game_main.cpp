@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/app_frame.h"
 #include "platform/host/common/command_line.h"
 #include "platform/host/sdl/sdl_host.h"
 

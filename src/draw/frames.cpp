@@ -1,5 +1,5 @@
 // Framed rectangles.
-#include "frontend/gui.h"
+#include "draw/frames.h"
 
 #include "draw/blitters.h"
 

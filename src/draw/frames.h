@@ -1,4 +1,4 @@
-// The GUI's drawing of framed rectangles (the widgets themselves arrive with the GUI toolkit).
+// Framed rectangles: the shaded frames of windows, controls, film boxes and face portraits.
 #pragma once
 
 #include "formats/picture.h"
