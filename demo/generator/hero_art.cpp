@@ -29,7 +29,30 @@ struct Pose {
   bool coat;
   float width;   // 1 front or back, 0.6 profile
   float headDx;  // where the head turns
+  float phase;   // through the walking cycle, 0..1; standing: -1
 };
+
+// The engine moves a walking hero by 12 pixels a frame at scale 1. A foot stands on the floor
+// for seven frames (six intervals) while the body passes over it, moving back along the walking
+// direction by the hero's speed across the picture each frame, so that it stays put on the
+// floor; then it swings forward, lifted, for the other six. The other foot is half a cycle
+// behind. Up and down the picture the walk reads as depth: the feet stay on the feet line.
+constexpr float kWalkSpeed = 12.0f, kSwingLift = 5.0f;
+struct Foot {
+  float along, lift;  // forward of the feet point, and above the floor
+};
+Foot FootAt(float phase, float speedAcross) {
+  float k = std::fmod(phase * kHeroFrames + kHeroFrames, float(kHeroFrames));
+  if (k <= 6) return {speedAcross * (3 - k), 0};
+  return {speedAcross * (k - 9), kSwingLift};
+}
+// The speed across the picture of a class's walk, and which way is forward (-1 left).
+float SpeedAcross(int cls) {
+  return cls == 1 ? kWalkSpeed : cls >= 3 ? kWalkSpeed * 0.70710678f : 0;
+}
+float Forward(int cls) {
+  return cls == 4 ? 1 : (cls == 1 || cls == 3) ? -1 : 0;
+}
 
 void Leg(Canvas& c, Pt hip, Pt foot, float width, bool toesLeft, bool profile) {
   c.FillPolygon({{hip.x - width / 2, hip.y},
@@ -37,26 +60,30 @@ void Leg(Canvas& c, Pt hip, Pt foot, float width, bool toesLeft, bool profile) {
                  {foot.x + width / 2 - 1, foot.y - 6},
                  {foot.x - width / 2 + 1, foot.y - 6}},
                 Shaded(kTrousers, hip.x - 8, hip.x + 8));
-  float toe = profile ? (toesLeft ? -6 : 6) : 0;
-  c.FillEllipse(foot.x + toe, foot.y - 3, profile ? 10 : 7, 4, Flat(kShoe));
+  float toe = profile ? (toesLeft ? -4 : 4) : 0;
+  c.FillEllipse(foot.x + toe, foot.y - 3, profile ? 9 : 7, 4, Flat(kShoe));
 }
 
 void Legs(Canvas& c, const Pose& p) {
   float hipY = (p.coat ? 212 : 188) - p.bob;  // the jacket is shorter than the coat
-  if (p.cls == 1) {  // profile, looking left: legs swing forwards and backwards
-    for (float s : {p.swing, -p.swing}) {
-      float lift = std::max(0.0f, -s) * 5;
-      Leg(c, {kFootX + 2, hipY}, {kFootX - s * 16, kFootY - lift}, 13, true, true);
+  if (p.cls == 1 || p.cls >= 3) {
+    // The profile and the diagonals: the feet step along the walking direction (see FootAt).
+    bool profile = p.cls == 1;
+    float forward = Forward(p.cls), speed = SpeedAcross(p.cls);
+    float spread = profile ? 0 : 5, hipX = kFootX + (profile ? 2 : 0);
+    for (int leg = 0; leg < 2; ++leg) {
+      Foot f = p.phase < 0 ? Foot{0, 0} : FootAt(p.phase + leg * 0.5f, speed);
+      float x = kFootX + (profile ? 3 : 0) + (leg ? spread : -spread) + forward * f.along;
+      Leg(c, {hipX + (leg ? spread : -spread) * 1.6f, hipY}, {x, kFootY - f.lift}, 13, forward < 0,
+          true);
     }
     return;
   }
-  float spread = p.cls >= 3 ? 8 : 10;
-  float side = p.cls == 3 ? -1 : (p.cls == 4 ? 1 : 0);
   for (int leg = 0; leg < 2; ++leg) {
     float s = leg ? -p.swing : p.swing;
-    float lift = std::max(0.0f, s) * 7;
-    float x = kFootX + (leg ? spread : -spread);
-    Leg(c, {x, hipY}, {x + side * s * 6, kFootY - lift}, 13, side < 0, side != 0);
+    float lift = std::max(0.0f, s) * 5;
+    float x = kFootX + (leg ? 10 : -10);
+    Leg(c, {x, hipY}, {x, kFootY - lift}, 13, false, false);
   }
 }
 
@@ -159,7 +186,7 @@ void Head(Canvas& c, const Pose& p) {
 }
 
 Pose PoseOf(int cls, float phase, bool coat) {
-  Pose p{cls, 0, 0, coat, 1, 0};
+  Pose p{cls, 0, 0, coat, 1, 0, phase};
   if (phase >= 0) {
     p.swing = std::sin(phase * 6.2831853f);
     p.bob = std::fabs(std::cos(phase * 6.2831853f)) * 3;

@@ -1,8 +1,10 @@
 // rvdemogen: writes the demo's game directory from the text sources in demo/text and pictures
 // and sounds made here. The same sources always give the same bytes.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,16 +101,51 @@ Canvas ShadowFacing(Direction d, float phase = -1) {
   return d.mirrored ? c.Mirrored() : c;
 }
 
-Bytes Anchors(int count) {
+// A walking turn's picture is wider (and taller) than the hero by its displacement: the point
+// where his feet stand when the turn starts is its anchor, and picture i of n shows him moved
+// (i + 1) / n of the way from there, so the last one stands where the stepping puts him.
+struct DriftBox {
+  int width, height, footX, footY;
+};
+DriftBox DriftBoxOf(int frame) {
+  int dx = kTurnDisplacement[frame][0], dy = kTurnDisplacement[frame][1];
+  return {kHeroWidth + std::abs(dx), kHeroHeight + std::abs(dy), kHeroFootX + std::max(0, -dx),
+          kHeroFootY + std::max(0, -dy)};
+}
+Canvas DriftingFacing(Direction d, int frame, int index, int count) {
+  DriftBox b = DriftBoxOf(frame);
+  Canvas out(b.width, b.height);
+  float t = float(index + 1) / float(count);
+  int feetX = int(std::lround(b.footX + kTurnDisplacement[frame][0] * t));
+  int feetY = int(std::lround(b.footY + kTurnDisplacement[frame][1] * t));
+  int ownFeetX = d.mirrored ? kHeroWidth - kHeroFootX : kHeroFootX;
+  out.Draw(HeroFacing(d), feetX - ownFeetX, feetY - kHeroFootY);
+  return out;
+}
+
+// The walking turn frame a set of turn pictures serves, or -1 (see docs/data.md).
+int WalkingTurnFrame(const std::string& stem) {
+  if (stem == "PROPRO") return 8;
+  if (stem == "OBPLFB") return 9;
+  if (stem == "OBPLBF") return 10;
+  if (stem.rfind("OBPL_", 0) == 0) return (9 - std::stoi(stem.substr(5))) % 8;
+  return -1;
+}
+
+// An anchor file: per frame the feet point, its mirrored x and its y.
+Bytes Anchors(const std::string& stem, int count) {
   Bytes out;
   auto put = [&](int v) {
     out.push_back(uint8_t(v & 255));
     out.push_back(uint8_t((v >> 8) & 255));
   };
+  int frame = WalkingTurnFrame(stem);
+  DriftBox b =
+      frame >= 0 ? DriftBoxOf(frame) : DriftBox{kHeroWidth, kHeroHeight, kHeroFootX, kHeroFootY};
   for (int i = 0; i < count; ++i) {
-    put(kHeroFootX);
-    put(kHeroWidth - kHeroFootX);
-    put(kHeroFootY);
+    put(b.footX);
+    put(b.width - b.footX);
+    put(b.footY);
   }
   return out;
 }
@@ -180,10 +217,13 @@ Bytes HeroFile(const std::string& stem) {
       {"OBPLBF", {4, 3, 3, 2, 2, 1, 1, 0}},
       {"OBPLFB", {0, 1, 1, 2, 2, 3, 3, 4}}};
   for (const auto& [turn, ring] : kTurns)
-    if (stem.rfind(turn, 0) == 0) return Packed(HeroFacing(kRing[ring[number(turn.size()) - 1]]));
+    if (stem.rfind(turn, 0) == 0) {
+      int i = number(turn.size()) - 1;
+      return Packed(DriftingFacing(kRing[ring[i]], WalkingTurnFrame(turn), i, kHeroTurnFrames));
+    }
   if (stem.rfind("OBPL", 0) == 0) {  // group g turns from ring direction g to g + 1
     int n = number(4) - 1, g = n / kHeroSwingFrames, k = n % kHeroSwingFrames;
-    return Packed(HeroFacing(kRing[(g + k / 2) % 8]));
+    return Packed(DriftingFacing(kRing[(g + k / 2) % 8], (9 - g) % 8, k, kHeroSwingFrames));
   }
   if (stem.rfind("ROTP", 0) == 0) return Packed(HeroFacing(RotationDirection(number(4))));
   if (stem.rfind("SHROT", 0) == 0) return Packed(ShadowFacing(RotationDirection(number(5))));
@@ -295,7 +335,7 @@ Bytes SessionFile(const fs::path& text, const GameFile& f) {
     case FileForm::ColourTable:
       return ColourTable(std::stoi(stem.substr(2)));
     case FileForm::Anchors:
-      return Anchors(f.count);
+      return Anchors(stem, f.count);
     case FileForm::Picture16:
       return IconFile(stem);
     case FileForm::Picture8:
@@ -388,7 +428,7 @@ int main(int argc, char** argv) {
   for (const GameFile& f : SecondOutfitFiles()) {
     std::string stem = f.name.substr(0, f.name.find('.'));
     archives[f.archive].push_back(
-        {f.name, f.form == FileForm::Anchors ? Anchors(f.count) : SecondOutfitFile(stem)});
+        {f.name, f.form == FileForm::Anchors ? Anchors(stem, f.count) : SecondOutfitFile(stem)});
   }
   for (const GameFile& f : MenuFiles())
     archives[f.archive].push_back({f.name, f.form == FileForm::Animation

@@ -22,9 +22,10 @@ constexpr const char* kMenuMusic = "TR02-22.PMS";
 constexpr const char* kVariableFile = "VARIABLE.ALL";
 constexpr const char* kElementList = "ELEM.LST";
 
-// Scene values that no scene file sets: the brightness of a person away from every light, and
-// the switches for sprites scaled in advance and for shadows, at every scene start.
-constexpr float kSceneBaseBrightness = 1.0f;
+// Scene values that no scene file sets: the brightness a light adds to at the edge of its reach
+// (a walker in reach of none keeps the light he had), and the switches for sprites scaled in
+// advance and for shadows, at every scene start.
+constexpr float kSceneBaseBrightness = 0.5f;
 constexpr bool kSceneScalingSwitch = false, kSceneShadowSwitch = false;
 
 // The two global face sets: person key, the member names of the face, its three eye and five
@@ -77,6 +78,14 @@ constexpr const char* kHeroShadowSets[5] = {"SH_FR", "SH_PR", "SH_BA", "SHSFR", 
 constexpr const char* kHeroTurns[3] = {"PROPRO", "OBPLBF", "OBPLFB"};
 constexpr int kHeroTurnFrames = 8;
 constexpr int kHeroSwingGroups = 8, kHeroSwingFrames = 4;  // OBPL01 .. OBPL32
+// Where the stepping moves the hero at the end of each walking turn frame 0 .. 10 (x times his
+// facing sign, both times his scale). The pictures of those frames (the OBPL groups, PROPRO,
+// OBPLFB, OBPLBF) drift by it as they play, so that the walking picture after them, shown where
+// he has been moved to, does not jump.
+constexpr int kWalkingTurnFrames = 11;
+constexpr int kTurnDisplacement[kWalkingTurnFrames][2] = {
+    {-40, 2},   {-38, 14},  {12, 25}, {45, 10},   {43, -6}, {28, -23},
+    {-26, -18}, {-37, -13}, {85, 0},  {-50, -10}, {50, 5}};
 
 inline std::string Numbered(const char* prefix, int n, int digits, const char* extension) {
   char buffer[64];
