@@ -17,6 +17,9 @@
 #include "world/scene.h"
 
 ShadowMasks shadowMasks;
+PersonShadow personShadows[kMaxShadowedPersons];
+ExtraShadow extraShadow;
+static_assert(kMaxShadowedPersons == kMaxPersons);
 
 const int8_t kShadowOffsetX[kShadowOffsets] = {48, 60, 60, 40, 50, 60, 60, 45, 48,
                                                55, 60, 42, 50, 65, 60, 55, 55};
@@ -271,14 +274,23 @@ void StepShadowFadeIn(int layerNumber) {
   if (++layer.fadeInStep >= layer.fadeInSteps - 1) layer.fadingIn = 0;
 }
 
-void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y, float s,
-                    int depthLimit, int level) {
-  if (!picture || capacity < 2) return;
-  // The picture's first two words are its head: width and height.
-  auto* p = reinterpret_cast<Picture16*>(picture);
+void DrawPersonShadow(int person, float x, float y, float s) {
   int px = static_cast<int>(x - kMaskShadowX * s), py = static_cast<int>(y - kMaskShadowY * s);
-  ComposeShaded(sprite, p, capacity - 2, shadowMasks.general.get(), s, 1, px, py, depthLimit,
-                level);
+  // A picture's first two words are its head: width and height.
+  if (person == kExtraShadow) {
+    auto* picture = reinterpret_cast<Picture16*>(extraShadow.picture);
+    ComposeShaded(extraShadow.sprite, picture, kExtraShadowBytes / 2 - 2, shadowMasks.general.get(),
+                  s, 1, px, py, 0, hero.shadowLevel);
+    return;
+  }
+  if (person < 0 || person >= std::min(scene.personCount, kMaxShadowedPersons)) return;
+  Person& p = scene.persons[person];
+  const PersonShadow& shadow = personShadows[person];
+  if (!p.shadowPicture || p.shadowPixels < 2) return;
+  const Picture8* mask =
+      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
+  ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
+                p.shadowPixels - 2, mask, s, 1, px, py, CasterDepth(), shadow.level);
 }
 
 void PutBakedShadow(float x, float y, float s) {

@@ -13,6 +13,7 @@ constexpr int kShadowOffsets = 17, kGeneralOffset = 16;
 constexpr int kShadowDepth = -1;  // below every scene entry, above the background
 constexpr uint32_t kExtraShadowBytes = 14000;
 constexpr int kMaxShadowLevel = 32;
+constexpr int kMaxShadowedPersons = 17;  // a scene's persons
 
 // The masks a session loads, and the pictures the two layers are composed into.
 struct ShadowMasks {
@@ -59,11 +60,29 @@ void StartShadowFadeIn(int layer, int steps);
 // level, k + 1 per draw, ended when k reaches n - 1.
 void StepShadowFadeIn(int layer);
 
-// A shadow of scale s at (x, y): the general mask placed at (x - 60 s, y - 15 s), composed up to
-// `depthLimit` into `picture` (of `capacity` pixels), darkened at `level` and shown with the
-// sprite. Nothing when the picture is too small.
-void DrawMaskShadow(int16_t sprite, uint16_t* picture, uint32_t capacity, float x, float y, float s,
-                    int depthLimit, int level);
+// A person's shadow: the sprite it is shown with, the level it is darkened at (SETSHADOW), and
+// the person's own mask (SETSPECSHADOW; none: the general mask). The picture it is composed
+// into is the person's own shadow picture.
+struct PersonShadow {
+  int16_t sprite = -1;
+  int16_t level = 8;
+  const PackedPicture8* mask = nullptr;
+};
+extern PersonShadow personShadows[kMaxShadowedPersons];
+// The extra shadow (EXTRA, person -1): a picture of 14,000 bytes and a sprite of its own.
+constexpr int kExtraShadow = -1;
+struct ExtraShadow {
+  int16_t sprite = -1;
+  uint16_t picture[kExtraShadowBytes / 2] = {};
+};
+extern ExtraShadow extraShadow;
+
+// A person's shadow of scale s at (x, y): its mask placed at (x - 60 s, y - 15 s), composed up to
+// the shadows' caster into the person's shadow picture, darkened at the person's level, raised
+// above the caster and shown. The extra shadow uses the general mask, composes only the
+// background and is darkened at the hero's level. Nothing is drawn for an unknown person, a
+// scale of 0 or less, a size that truncates to nothing, or a picture too small for the mask.
+void DrawPersonShadow(int person, float x, float y, float s);
 // The baked shadow: the general mask at (x - 55 s, y - 14 s), darkened into the scene's loaded
 // background itself, cut to the background.
 void PutBakedShadow(float x, float y, float s);
