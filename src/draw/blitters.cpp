@@ -537,6 +537,18 @@ void Block(int i, uint32_t step, int limit, int& first, int& end) {
   end = std::min(end, limit);
 }
 
+// The average colour of n opaque pixels from their channels' sums; 0 for none. Blocks of one,
+// two and four pixels are the common ones: shifts divide them exactly.
+inline uint16_t Average(uint32_t red, uint32_t green, uint32_t blue, uint32_t n) {
+  if (n == 1) return static_cast<uint16_t>(red << 11 | green << 5 | blue);
+  if (n == 2 || n == 4) {
+    int shift = n == 2 ? 1 : 2;
+    return static_cast<uint16_t>((red >> shift) << 11 | (green >> shift) << 5 | blue >> shift);
+  }
+  if (n) return static_cast<uint16_t>((red / n) << 11 | (green / n) << 5 | blue / n);
+  return 0;
+}
+
 template <class ColourAt>
 void AverageScale(int width, int height, uint16_t stepFraction, int16_t stepInteger, int srcW,
                   int srcH, ColourAt colourAt, PixelArea target) {
@@ -564,17 +576,7 @@ void AverageScale(int width, int height, uint16_t stepFraction, int16_t stepInte
           blue += c & 31;
           ++n;
         }
-      // Blocks of one, two and four pixels are the common ones: shifts divide them exactly.
-      uint16_t out = 0;
-      if (n == 1) {
-        out = static_cast<uint16_t>(red << 11 | green << 5 | blue);
-      } else if (n == 2 || n == 4) {
-        int shift = n == 2 ? 1 : 2;
-        out = static_cast<uint16_t>((red >> shift) << 11 | (green >> shift) << 5 | blue >> shift);
-      } else if (n) {
-        out = static_cast<uint16_t>((red / n) << 11 | (green / n) << 5 | blue / n);
-      }
-      dst[mirrored ? width - 1 - i : i] = out;
+      dst[mirrored ? width - 1 - i : i] = Average(red, green, blue, n);
     }
   }
 }
@@ -591,14 +593,59 @@ void AverageScale16(int width, int height, uint16_t stepFraction, int16_t stepIn
       [px, w](int x, int y) { return px[y * w + x]; }, target);
 }
 
+namespace {
+
+// A colour of an 8-bit picture's table as four 16-bit lanes: blue, green, red and a count of 1,
+// or 0 for a transparent colour. Adding lanes sums a block's channels and counts its opaque
+// pixels at once; a lane overflows only past 1,040 pixels (green: 63 x 1,040 < 65,536).
+constexpr int kMostLanePixels = 1040;
+uint64_t ColourLanes(uint16_t c) {
+  if (!c) return 0;
+  uint64_t blue = c & 31u, green = (c >> 5) & 63u, red = c >> 11u;
+  return blue | green << 16 | red << 32 | uint64_t{1} << 48;
+}
+
+}  // namespace
+
 void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInteger,
                    const Picture8* picture, PixelArea target) {
   if (!picture) return;
   const uint8_t* px = picture->Pixels();
   int w = picture->width;
-  AverageScale(
-      width, height, stepFraction, stepInteger, picture->width, picture->height,
-      [picture, px, w](int x, int y) { return picture->Colour(px[y * w + x]); }, target);
+  uint32_t step =
+      static_cast<uint32_t>(stepInteger < 0 ? -stepInteger : stepInteger) * 65536u + stepFraction;
+  uint64_t largestBlock = (step >> 16) + 1;
+  if (largestBlock * largestBlock > kMostLanePixels) {
+    AverageScale(
+        width, height, stepFraction, stepInteger, picture->width, picture->height,
+        [picture, px, w](int x, int y) { return picture->Colour(px[y * w + x]); }, target);
+    return;
+  }
+  // The same averages as AverageScale, with the table's colours looked up as lanes.
+  uint64_t lanes[256];
+  for (int i = 0; i < 256; ++i) lanes[i] = ColourLanes(picture->Colour(static_cast<uint8_t>(i)));
+  int x = 0, y = 0;
+  if (!ClipOne(x, y, width, height, target)) return;
+  bool mirrored = stepInteger < 0;
+  std::vector<int> columns(2 * static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i)
+    Block(i, step, picture->width, columns[2 * i], columns[2 * i + 1]);
+  for (int row = 0; row < height; ++row) {
+    int r0, r1;
+    Block(row, step, picture->height, r0, r1);
+    uint16_t* dst = Row(target, 0, row);
+    for (int i = 0; i < width; ++i) {
+      int c0 = columns[2 * i], c1 = columns[2 * i + 1];
+      uint64_t sum = 0;
+      for (int sy = r0; sy < r1; ++sy) {
+        const uint8_t* from = px + static_cast<ptrdiff_t>(sy) * w;
+        for (int sx = c0; sx < c1; ++sx) sum += lanes[from[sx]];
+      }
+      uint32_t n = static_cast<uint32_t>(sum >> 48);
+      uint32_t blue = sum & 0xFFFF, green = (sum >> 16) & 0xFFFF, red = (sum >> 32) & 0xFFFF;
+      dst[mirrored ? width - 1 - i : i] = Average(red, green, blue, n);
+    }
+  }
 }
 
 // --- Fading, smoothing, conversions ----------------------------------------------------------
