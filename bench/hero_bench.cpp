@@ -36,20 +36,7 @@ bool SetUpHero() {
   ClearSprites();
   compositor = Compositor{};
   AllocateWorkingBlock();
-  if (!LoadDemoHero()) return false;
-  sceneFailHandler = [](const char* message) { throw std::runtime_error(message); };
-  macroProblemHandler = [](const MacroProblem&) {};
-  sceneArchive = OpenPak(GamePath("ACTION\\SC034.PHK").c_str());
-  if (sceneArchive < 0) return false;
-  try {
-    LoadScene("SC034.CCG");
-  } catch (const std::exception&) {
-    return false;
-  }
-  compositor.background = compositor.captureBackground = scene.view.background.get();
-  hero.shadowCaster = static_cast<int16_t>(FindEntryByName("DYWAN.BM"));
-  hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 640, 480, 0);
-  CreateShadowSprites(0, 0, 640, 480);
+  if (!LoadDemoOffice()) return false;
   baseBrightness = 0.6f;
   ok = heroOutfit.loaded;
   return ok;

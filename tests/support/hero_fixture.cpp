@@ -3,15 +3,20 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "anim/hero.h"
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
+#include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "frame/configuration.h"
 #include "resources/pak_archive.h"
+#include "script/macro_compiler.h"
 #include "script/variables.h"
+#include "session/game_init.h"
+#include "world/scene.h"
 
 bool LoadDemoHero() {
   if (chdir(RV_DEMO_GAME_DIR) != 0) return false;
@@ -28,5 +33,23 @@ bool LoadDemoHero() {
   LoadWalkingShadowMasks();
   SizeShadowLayers();
   ResetShadowLayers();
+  return heroOutfit.loaded != 0;
+}
+
+bool LoadDemoOffice() {
+  if (!LoadDemoHero()) return false;
+  sceneFailHandler = [](const char* message) { throw std::runtime_error(message); };
+  macroProblemHandler = [](const MacroProblem&) {};
+  sceneArchive = OpenPak(GamePath("ACTION\\SC034.PHK").c_str());
+  if (sceneArchive < 0) return false;
+  try {
+    LoadScene("SC034.CCG");
+  } catch (const std::exception&) {
+    return false;
+  }
+  compositor.background = compositor.captureBackground = scene.view.background.get();
+  hero.shadowCaster = static_cast<int16_t>(FindEntryByName("DYWAN.BM"));
+  hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 640, 480, 0);
+  CreateShadowSprites(0, 0, 640, 480);
   return heroOutfit.loaded != 0;
 }

@@ -6,3 +6,7 @@
 // loaded, the shadow layers sized and reset. The working block must exist. False when the game
 // cannot be had.
 bool LoadDemoHero();
+
+// LoadDemoHero, then the office scene loaded as its background, the rug as the shadows' caster,
+// and the hero's and his shadows' sprites clipped to the screen. False when it cannot be had.
+bool LoadDemoOffice();

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anim/hero.h"
@@ -15,8 +19,10 @@
 #include "anim/hero_walk.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
-#include "formats/png_image.h"
+#include "formats/pak_format.h"
+#include "formats/picture_format.h"
 #include "hero_fixture.h"
+#include "resources/pak_archive.h"
 #include "script/variables.h"
 #include "session_fixture.h"
 #include "walk_fixture.h"
@@ -151,12 +157,15 @@ TEST_F(HeroDrawTest, EveryFrameStandsOnItsAnchor) {
     hero.outfit = second ? 1 : 0;
     for (float scale : {1.0f, 0.5f})
       for (int16_t side : {1, -1}) {
-        auto check = [&](const std::string& what) {
+        // (x, y) moved by a walking turn's drift: (i + 1) / n of its displacement.
+        auto check = [&](const std::string& what, float driftX = 0, float driftY = 0) {
           Feet f = FeetOf(SpriteOf(hero.sprite), HeroPicture());
           std::string where = what + (second ? " second" : " coat") + " scale " +
                               std::to_string(scale) + " side " + std::to_string(side);
-          EXPECT_LE(std::abs(f.lowest - 400), 2) << where;
-          EXPECT_TRUE(f.left <= 300 && 300 <= f.right) << where << " " << f.left << ".." << f.right;
+          int x = static_cast<int>(std::lround(300 + driftX * scale * side));
+          int y = static_cast<int>(std::lround(400 + driftY * scale));
+          EXPECT_LE(std::abs(f.lowest - y), 2) << where;
+          EXPECT_TRUE(f.left <= x && x <= f.right) << where << " " << f.left << ".." << f.right;
         };
         hero.x = 300;
         hero.y = 400;
@@ -175,7 +184,11 @@ TEST_F(HeroDrawTest, EveryFrameStandsOnItsAnchor) {
             hero.turnPlaying = 1;
             hero.currentTurn = {static_cast<int16_t>(r), static_cast<int16_t>(i), side};
             DrawHeroFrame();
-            check("rotation " + std::to_string(r) + " picture " + std::to_string(i));
+            float t = static_cast<float>(i + 1) / heroOutfit.rotationFrames[r].count;
+            bool drifts = r < kWalkingTurnFrames;
+            check("rotation " + std::to_string(r) + " picture " + std::to_string(i),
+                  drifts ? kTurnDisplacement[r][0] * t : 0,
+                  drifts ? kTurnDisplacement[r][1] * t : 0);
           }
         hero.noScaling = 1;
         for (int c = 0; c < kHeroClassCount; ++c) {
@@ -185,6 +198,100 @@ TEST_F(HeroDrawTest, EveryFrameStandsOnItsAnchor) {
         hero.noScaling = 0;
       }
   }
+}
+
+// The opaque runs of the lowest three rows of the hero's picture as shown: the feet on the
+// floor (a swinging foot is lifted above them), in screen columns.
+std::vector<std::pair<int, int>> GroundedFeet(const Sprite& s, const Picture16& p) {
+  int bottom = -1;
+  for (int y = p.height - 1; y >= 0 && bottom < 0; --y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.Pixels()[y * p.width + x]) bottom = y;
+  std::vector<bool> ground(p.width, false);
+  for (int y = std::max(0, bottom - 2); y <= bottom && bottom >= 0; ++y)
+    for (int x = 0; x < p.width; ++x) ground[x] = ground[x] || p.Pixels()[y * p.width + x] != 0;
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < p.width; ++x)
+    if (ground[x] && (x == 0 || !ground[x - 1]))
+      runs.push_back({s.x + x, s.x + x});
+    else if (ground[x])
+      runs.back().second = s.x + x;
+  return runs;
+}
+
+// Walking at the default speed, 12 pixels a frame at scale 1 in the direction of his class, the
+// foot he stands on stays where it is on the floor from one frame to the next (up and down the
+// picture the walk reads as depth, so only the movement across it is followed).
+TEST_F(HeroDrawTest, TheFeetDoNotSlideAtTheWalkingSpeed) {
+  for (bool second : {false, true}) {
+    LoadHeroOutfit(second);
+    for (int ring = 0; ring < 8; ++ring) {
+      HeroDirection d = DirectionOfRing(ring);
+      int c = d.cls, side = d.side;
+      hero.x = 300;
+      hero.y = 300;
+      hero.scale = 1.0f;
+      hero.walkSpeed = 12.0f;
+      hero.walking = 0;
+      double a = (90 + 45 * ring) * std::numbers::pi / 180;  // the ring's own angle
+      ASSERT_TRUE(StartHeroWalk(300 + 500 * static_cast<float>(std::cos(a)),
+                                300 + 500 * static_cast<float>(std::sin(a))));
+      ASSERT_EQ(hero.facing, c);
+      ASSERT_EQ(hero.side, side);
+      hero.turnPlaying = 0;
+      float vx = hero.velocityX;
+      std::vector<std::pair<int, int>> before;
+      for (int step = 0; step <= kHeroWalkFrames; ++step) {
+        hero.frame = static_cast<int16_t>(step % kHeroWalkFrames);
+        hero.x = 300 + vx * step;
+        DrawHeroFrame();
+        std::vector<std::pair<int, int>> feet = GroundedFeet(SpriteOf(hero.sprite), HeroPicture());
+        ASSERT_FALSE(feet.empty());
+        if (step > 0) {
+          bool stays = false;
+          for (auto [l, r] : feet)
+            for (auto [bl, br] : before)
+              stays = stays || (std::abs(l - bl) <= 2 && std::abs(r - br) <= 2);
+          EXPECT_TRUE(stays) << (second ? "second" : "coat") << " class " << c << " side " << side
+                             << " frame " << step % kHeroWalkFrames;
+        }
+        before = feet;
+      }
+    }
+  }
+}
+
+// The demo's global archive with one frame replaced by one too large for the work picture: the
+// outfit's load stops the game with the frame's name.
+using HeroDrawDeathTest = HeroDrawTest;
+TEST_F(HeroDrawDeathTest, AFrameTooLargeForTheWorkPictureStopsTheStart) {
+  std::vector<PakItem> items;
+  for (const PakEntry& e : pakArchives[globalArchives.globalPak].directory) {
+    PakItem item{e.name, {}};
+    ASSERT_TRUE(LoadWholePakFile(globalArchives.globalPak, e.name, item.data));
+    if (item.name == "FRON1.PBM") item.data = WritePackedPicture8(*NewPicture8(700, 500));
+    items.push_back(std::move(item));
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(WritePak(items, bytes, error)) << error;
+  std::string path = std::string(RV_TEST_OUT_DIR) + "/bad_frame.pak";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EXIT(
+      {
+        b().onExit = [](int code) {
+          std::fprintf(stderr, "%s", b().StdoutText().c_str());
+          return code;
+        };
+        CloseAllPaks();
+        globalArchives.resourcePak = -1;
+        globalArchives.globalPak = OpenPak(path.c_str());
+        LoadHeroOutfit(false);
+      },
+      ::testing::ExitedWithCode(1), "^Bad frame FRON1.PBM\n$");
 }
 
 TEST_F(HeroDrawTest, OutOfRangeFramesDrawNothing) {
@@ -226,6 +333,45 @@ TEST_F(HeroDrawTest, TheGeneralShadowAndItsScale) {
   PackedPicture8& mask = shadowMasks.walking[0];
   EXPECT_EQ(SpriteOf(hero.shadows[0].sprite).width, static_cast<int>(mask.Width() * 0.99f));
   EXPECT_EQ(SpriteOf(hero.shadows[0].sprite).x, static_cast<int>(300 - 48 * 0.99f));
+}
+
+// A person's shadow and the extra shadow: the general mask at (x - 60 s, y - 15 s); nothing for
+// an unknown person, a scale of 0 or less, or a picture too small for the mask.
+TEST_F(HeroDrawTest, PersonAndExtraShadows) {
+  const Picture8& general = *shadowMasks.general;
+  extraShadow.sprite = CreateSprite(nullptr, kShadowDepth, kKeepStep, 0, 0, 1016, 480, 0);
+  DrawPersonShadow(kExtraShadow, 200, 300, 0.5f);
+  const Sprite& extra = SpriteOf(extraShadow.sprite);
+  EXPECT_EQ(extra.x, 170);
+  EXPECT_EQ(extra.y, 292);  // 300 - 15 x 0.5, truncated
+  EXPECT_EQ(extra.width, static_cast<int>(general.width * 0.5f));
+
+  scene.personCount = 1;
+  Person& p = scene.persons[0];
+  PersonShadow& shadow = personShadows[0];
+  shadow.sprite = CreateSprite(nullptr, kShadowDepth, kKeepStep, 0, 0, 1016, 480, 0);
+  auto drawn = [&](float x, float y, float s) {
+    uint32_t regions = compositor.regionsComposed;
+    DrawPersonShadow(0, x, y, s);
+    return compositor.regionsComposed != regions;
+  };
+  p.shadowPixels = 2 + static_cast<uint32_t>(general.width * general.height);
+  p.shadowPicture = std::make_unique<uint16_t[]>(p.shadowPixels);
+  EXPECT_TRUE(drawn(300, 400, 1.0f));
+  EXPECT_EQ(SpriteOf(shadow.sprite).x, 240);
+  EXPECT_EQ(SpriteOf(shadow.sprite).y, 385);
+  EXPECT_FALSE(drawn(300, 410, 0.0f));
+  EXPECT_FALSE(drawn(300, 410, -1.0f));
+  EXPECT_FALSE(drawn(300, 410, 0.001f)) << "a size that truncates to nothing";
+  EXPECT_FALSE(drawn(300, 410, 1.2f)) << "larger than the person's shadow picture";
+  EXPECT_EQ(SpriteOf(shadow.sprite).y, 385);
+  uint32_t regions = compositor.regionsComposed;
+  for (int person : {-2, 1, 17}) DrawPersonShadow(person, 300, 400, 1.0f);
+  EXPECT_EQ(compositor.regionsComposed, regions);
+  scene.personCount = 0;
+  p = Person{};
+  shadow = PersonShadow{};
+  extraShadow = ExtraShadow{};
 }
 
 TEST_F(HeroDrawTest, MinShadowShrinksAndFadesThenTurnsTheLayerOff) {
@@ -323,67 +469,6 @@ TEST_F(HeroDrawTest, WalkersAreOrderedAgainstTheFurniture) {
   ASSERT_LT(before, FindSprite(rug));
   SortWalkerInDepth(hero.sprite, 450, 450);  // in front of the dented footprint: not compared
   EXPECT_EQ(heroAt(), before);
-}
-
-// Pictures for a person to look at: every walking frame of each class (a row per class), and
-// every rotation frame picture by picture in playing order (a row per frame, walking 0 .. 10,
-// standing 13 .. 20), in the coat at half size.
-class Strip {
- public:
-  Strip(int columns, int rows) : cell_w_(56), cell_h_(140) {
-    image_.width = static_cast<uint32_t>(columns * cell_w_);
-    image_.height = static_cast<uint32_t>(rows * cell_h_);
-    image_.rgba.assign(size_t{image_.width} * image_.height * 4, 255);
-  }
-  void Put(int column, int row, const Picture16& p) {
-    for (int y = 0; y < p.height && y < cell_h_; ++y)
-      for (int x = 0; x < p.width && x < cell_w_; ++x) {
-        uint16_t c = p.Pixels()[y * p.width + x];
-        if (!c) continue;
-        size_t at = ((size_t{static_cast<uint32_t>(row * cell_h_ + y)} * image_.width) +
-                     static_cast<uint32_t>(column * cell_w_ + x)) *
-                    4;
-        image_.rgba[at] = static_cast<uint8_t>((c >> 11) << 3);
-        image_.rgba[at + 1] = static_cast<uint8_t>(((c >> 5) & 63) << 2);
-        image_.rgba[at + 2] = static_cast<uint8_t>((c & 31) << 3);
-      }
-  }
-  bool Write(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!EncodePng(image_, bytes, error)) return false;
-    FILE* f = std::fopen((std::string(RV_TEST_OUT_DIR) + "/" + name).c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-  }
-
- private:
-  int cell_w_, cell_h_;
-  RgbaImage image_;
-};
-
-TEST_F(HeroDrawTest, StripsOfTheWalksAndTheTurns) {
-  hero.scale = 0.5f;
-  hero.side = 1;
-  Strip walks(kHeroWalkFrames, kHeroClassCount);
-  for (int c = 0; c < kHeroClassCount; ++c)
-    for (int f = 0; f < kHeroWalkFrames; ++f) {
-      hero.facing = static_cast<int16_t>(c);
-      hero.frame = static_cast<int16_t>(f);
-      DrawHeroFrame();
-      walks.Put(f, c, HeroPicture());
-    }
-  EXPECT_TRUE(walks.Write("hero_walk_strip.png"));
-  Strip turns(kMostRotationPictures, kRotationFrames);
-  hero.turnPlaying = 1;
-  for (int r = 0; r < kRotationFrames; ++r)
-    for (int i = 0; i < heroOutfit.rotationFrames[r].count; ++i) {
-      hero.currentTurn = {static_cast<int16_t>(r), static_cast<int16_t>(i), 1};
-      DrawHeroFrame();
-      turns.Put(i, r, HeroPicture());
-    }
-  EXPECT_TRUE(turns.Write("hero_turns_strip.png"));
 }
 
 }  // namespace

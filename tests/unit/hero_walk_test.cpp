@@ -205,6 +205,18 @@ TEST_F(HeroWalkTest, PlannedWalks) {
   EXPECT_EQ(hero.waypointCount, w.points);
   EXPECT_EQ(hero.waypointIndex, 1);
   EXPECT_FLOAT_EQ(hero.walkTargetX, hero.waypointX[1]);
+  // Just below the walk area, the plan begins at its nearest point, 3 pixels above him: too
+  // close to walk to, so he is put there and walks towards the second waypoint at once.
+  hero.walking = 0;
+  hero.x = 100;
+  hero.y = 463;
+  w = PlanHeroWalk(400, 300, 0);
+  ASSERT_GE(w.points, 3);
+  EXPECT_TRUE(w.started);
+  EXPECT_EQ(hero.waypointIndex, 2);
+  EXPECT_FLOAT_EQ(hero.walkTargetX, hero.waypointX[2]);
+  EXPECT_FLOAT_EQ(hero.walkTargetY, hero.waypointY[2]);
+  EXPECT_FLOAT_EQ(hero.y, hero.waypointY[1]) << "put on the first waypoint";
   // A goal within reach of his feet: nothing to walk.
   hero.walking = 0;
   w = PlanHeroWalk(hero.x + 2, hero.y + 1, 0);
