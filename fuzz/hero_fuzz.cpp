@@ -16,6 +16,7 @@
 #include "formats/pak_format.h"
 #include "fuzz_support.h"
 #include "resources/pak_archive.h"
+#include "session/game_init.h"
 
 namespace {
 
