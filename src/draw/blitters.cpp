@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <ranges>
 #include <vector>
 
 #include "platform/display.h"
@@ -605,6 +606,18 @@ uint64_t ColourLanes(uint16_t c) {
   return blue | green << 16 | red << 32 | uint64_t{1} << 48;
 }
 
+// Division of a lane's sum (below 65,536) by a count n, as (sum x m) >> 32 with m = 2^32 / n
+// rounded up past the quotient: exact for every such sum (the error stays below 1 / n). A
+// count of 0 gives 0, the transparent colour.
+const uint64_t* LaneReciprocals() {
+  static const std::vector<uint64_t> table = [] {
+    std::vector<uint64_t> t(kMostLanePixels + 1, 0);
+    for (uint64_t n = 1; n <= kMostLanePixels; ++n) t[n] = (uint64_t{1} << 32) / n + 1;
+    return t;
+  }();
+  return table.data();
+}
+
 }  // namespace
 
 void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInteger,
@@ -621,29 +634,88 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
         [picture, px, w](int x, int y) { return picture->Colour(px[y * w + x]); }, target);
     return;
   }
-  // The same averages as AverageScale, with the table's colours looked up as lanes.
+  // The same averages as AverageScale, with the table's colours looked up as lanes. Per target
+  // row, the row block's lanes are summed column by column into running totals, so a block's sum
+  // is the difference of two totals: exact in 64 bits even where the totals' lanes carry into
+  // each other, for the block's own lanes do not.
   uint64_t lanes[256];
   for (int i = 0; i < 256; ++i) lanes[i] = ColourLanes(picture->Colour(static_cast<uint8_t>(i)));
+  const uint64_t* reciprocals = LaneReciprocals();
   int x = 0, y = 0;
   if (!ClipOne(x, y, width, height, target)) return;
   bool mirrored = stepInteger < 0;
   std::vector<int> columns(2 * static_cast<size_t>(width));
   for (int i = 0; i < width; ++i)
     Block(i, step, picture->width, columns[2 * i], columns[2 * i + 1]);
+  int used = columns[2 * static_cast<size_t>(width) - 1];  // the last column any block reaches
+  std::vector<uint64_t> totals(static_cast<size_t>(used) + 1);
   for (int row = 0; row < height; ++row) {
     int r0, r1;
     Block(row, step, picture->height, r0, r1);
+    const uint8_t* a = px + static_cast<ptrdiff_t>(r0) * w;
+    const uint8_t* b = a + w;
     uint16_t* dst = Row(target, 0, row);
-    for (int i = 0; i < width; ++i) {
-      int c0 = columns[2 * i], c1 = columns[2 * i + 1];
-      uint64_t sum = 0;
-      for (int sy = r0; sy < r1; ++sy) {
-        const uint8_t* from = px + static_cast<ptrdiff_t>(sy) * w;
-        for (int sx = c0; sx < c1; ++sx) sum += lanes[from[sx]];
+    std::fill(dst, dst + width, uint16_t{0});
+    // Only the span between the row block's first and last opaque pixel is summed: outside it
+    // every block is transparent.
+    int rows = r1 - r0;
+    auto opaque = [&](int sx) {
+      const uint8_t* from = a + sx;
+      for (int k = 0; k < rows; ++k, from += w)
+        if (lanes[*from]) return true;
+      return false;
+    };
+    // Eight pixels at a time while they are all byte 0, when byte 0 is transparent.
+    auto clear8 = [&](int sx) {
+      const uint8_t* from = a + sx;
+      for (int k = 0; k < rows; ++k, from += w) {
+        uint64_t eight;
+        std::memcpy(&eight, from, sizeof eight);
+        if (eight) return false;
       }
-      uint32_t n = static_cast<uint32_t>(sum >> 48);
-      uint32_t blue = sum & 0xFFFF, green = (sum >> 16) & 0xFFFF, red = (sum >> 32) & 0xFFFF;
-      dst[mirrored ? width - 1 - i : i] = Average(red, green, blue, n);
+      return true;
+    };
+    int left = 0, right = used;
+    if (!lanes[0]) {
+      while (left + 8 <= right && clear8(left)) left += 8;
+      while (right - 8 >= left && clear8(right - 8)) right -= 8;
+    }
+    while (left < right && !opaque(left)) ++left;
+    while (right > left && !opaque(right - 1)) --right;
+    if (left == right) continue;
+    uint64_t total = 0;
+    uint64_t* out = totals.data() + 1;
+    totals[static_cast<size_t>(left)] = 0;
+    // Row blocks of one and two source rows are the common ones.
+    if (r1 - r0 == 1) {
+      for (int sx = left; sx < right; ++sx) out[sx] = total += lanes[a[sx]];
+    } else if (r1 - r0 == 2) {
+      for (int sx = left; sx < right; ++sx) out[sx] = total += lanes[a[sx]] + lanes[b[sx]];
+    } else {
+      for (int sx = left; sx < right; ++sx) {
+        const uint8_t* from = a + sx;
+        for (int sy = r0; sy < r1; ++sy, from += w) total += lanes[*from];
+        out[sx] = total;
+      }
+    }
+    // The blocks that reach into the span, and the totals at their edges within it.
+    const int* c = columns.data();
+    auto indices = std::views::iota(0, width);
+    auto from = indices.begin();
+    int first = static_cast<int>(
+        std::ranges::partition_point(indices, [&](int i) { return c[2 * i + 1] <= left; }) - from);
+    int end = static_cast<int>(
+        std::ranges::partition_point(indices, [&](int i) { return c[2 * i] < right; }) - from);
+    ptrdiff_t next = mirrored ? -1 : 1;
+    dst += mirrored ? width - 1 - first : first;
+    for (int i = first; i < end; ++i, dst += next) {
+      size_t c0 = static_cast<size_t>(std::max(c[2 * i], left));
+      size_t c1 = static_cast<size_t>(std::min(c[2 * i + 1], right));
+      uint64_t sum = totals[c1] - totals[c0];
+      uint64_t m = reciprocals[sum >> 48];
+      uint64_t blue = ((sum & 0xFFFF) * m) >> 32, green = (((sum >> 16) & 0xFFFF) * m) >> 32,
+               red = (((sum >> 32) & 0xFFFF) * m) >> 32;
+      *dst = static_cast<uint16_t>(red << 11 | green << 5 | blue);
     }
   }
 }
