@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "anim/hero.h"
 #include "anim/hero_sets.h"
@@ -12,6 +13,7 @@
 #include "draw/sprites.h"
 #include "draw/working_block.h"
 #include "formats/game_files.h"
+#include "formats/picture_format.h"
 #include "world/scene.h"
 #include "world/walk_area.h"
 
@@ -23,14 +25,19 @@ constexpr float kLightReach = 300.0f;
 constexpr int kNoLight = 1000;
 constexpr int kStandingShadowFrame = 3;
 
-// Unpacks a frame into the working block's work picture; null when it is missing or bad.
-Picture8* Unpacked(const PackedPicture8& packed) {
-  return UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes);
+// Copies a frame into the working block's work picture, where its light may change its
+// colours; null when it is missing (the load checked that it fits).
+Picture8* Copied(const Picture8Ptr& frame) {
+  if (!frame) return nullptr;
+  auto bytes = static_cast<size_t>(Picture8Bytes(frame->width, frame->height));
+  if (bytes > kWorkPictureBytes) return nullptr;
+  std::memcpy(workingBlock.workPicture, frame.get(), bytes);
+  return reinterpret_cast<Picture8*>(workingBlock.workPicture);
 }
 
 // Scales the picture into the hero's picture and shows his sprite with its foot anchor at his
 // place.
-void ShowScaled(const Picture8* picture, const Anchor& anchor) {
+void ShowScaled(const Picture8* picture, const Anchor& anchor, const uint16_t* spans) {
   Picture16* target = heroOutfit.picture.get();
   if (!picture || !target || hero.sprite < 0) return;
   float s = hero.scale;
@@ -41,7 +48,7 @@ void ShowScaled(const Picture8* picture, const Anchor& anchor) {
   height = std::min<int>(height, heroOutfit.pictureHeight);
   ScaledStep step = StepFor(s, hero.side);
   PixelArea area{target->Pixels(), width, height};
-  AverageScale8(width, height, step.fraction, step.integer, picture, area);
+  AverageScale8(width, height, step.fraction, step.integer, picture, area, spans);
   Picture16 head{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
   *target = head;
   int ax = hero.side < 0 ? anchor.mirroredX : anchor.x;
@@ -91,7 +98,8 @@ void DrawHeroFrame() {
     if (picture < 0 || picture >= r.set->count) return;
     int16_t side = hero.side;
     hero.side = hero.currentTurn.side;
-    ShowScaled(Unpacked(r.set->frames[picture]), r.set->anchors[picture]);
+    ShowScaled(Copied(r.set->frames[picture]), r.set->anchors[picture],
+               r.set->spans[picture].get());
     hero.side = side;
     return;
   }
@@ -99,7 +107,7 @@ void DrawHeroFrame() {
   if (c < 0 || c >= kHeroClassCount || f < 0 || f >= kHeroWalkFrames) return;
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
-  ShowScaled(Unpacked(set.frames[f]), set.anchors[f]);
+  ShowScaled(Copied(set.frames[f]), set.anchors[f], set.spans[f].get());
 }
 
 float StandingScale(int cls, float perspective) {
@@ -139,7 +147,7 @@ void ShowStandingHero(int cls, bool sortInDepth) {
   hero.standing = 1;
   hero.turnPlaying = 0;
   if (!heroOutfit.loaded) return;
-  Picture8* picture = Unpacked(heroOutfit.standing[cls]);
+  Picture8* picture = Copied(heroOutfit.standing[cls]);
   // The light is worked out on the copy in the work picture, so the stored frame stays as drawn.
   hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
   DarkenColours(picture, hero.brightness);
@@ -148,7 +156,7 @@ void ShowStandingHero(int cls, bool sortInDepth) {
     hero.scale = 1.0f;
   else if (!hero.noScaling)
     hero.scale = StandingScale(cls, PerspectiveScale(hero.y, v.yTop, v.yBottom, v.scaleBottom));
-  ShowScaled(picture, heroOutfit.standingAnchors[cls]);
+  ShowScaled(picture, heroOutfit.standingAnchors[cls], heroOutfit.standingSpans[cls].get());
   if (sortInDepth) SortWalkerInDepth(hero.sprite, hero.x, hero.y);
   DrawHeroShadow(cls, hero.side, hero.x, hero.y, 0, kStandingShadowFrame, -1, 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/blitters.h"
 #include "draw/working_block.h"
 #include "formats/game_files.h"
 #include "formats/picture_format.h"
@@ -37,11 +38,18 @@ void LoadAnchors(const std::string& name, HeroFrameSet& set) {
   }
 }
 
-// Every frame is drawn from the work picture: one too large for it could never be drawn. A
-// missing frame (the file layer has already asked about it) draws nothing.
-void CheckFrame(const PackedPicture8& frame, const std::string& name) {
-  if (frame && Picture8Bytes(frame.Width(), frame.Height()) > kWorkPictureBytes)
+// Every frame is unpacked once, here, and drawn from the work picture: one too large for it, or
+// one that does not unpack, could never be drawn. A missing frame (the file layer has already
+// asked about it) draws nothing.
+Picture8Ptr Unpacked(const PackedPicture8& frame, const std::string& name) {
+  if (!frame) return nullptr;
+  uint64_t bytes = Picture8Bytes(frame.Width(), frame.Height());
+  if (bytes > kWorkPictureBytes) BadSet("frame", name.c_str());
+  Picture8Ptr picture = NewPicture8(frame.Width(), frame.Height());
+  if (UnpackPicture8(frame.bytes.get(), frame.size, picture.get(), static_cast<size_t>(bytes)) !=
+      PictureCheck::Ok)
     BadSet("frame", name.c_str());
+  return picture;
 }
 
 void LoadSet(HeroFrameSet& set, const char* anchorName, int count, auto frameName) {
@@ -49,8 +57,8 @@ void LoadSet(HeroFrameSet& set, const char* anchorName, int count, auto frameNam
   set.count = count;
   for (int i = 0; i < count; ++i) {
     std::string name = frameName(i);
-    set.frames[i] = LoadGlobalPacked(name);
-    CheckFrame(set.frames[i], name);
+    set.frames[i] = Unpacked(LoadGlobalPacked(name), name);
+    set.spans[i] = OpaqueSpans8(set.frames[i].get());
   }
   LoadAnchors(std::string(anchorName) + ".SFB", set);
 }
@@ -58,11 +66,12 @@ void LoadSet(HeroFrameSet& set, const char* anchorName, int count, auto frameNam
 void LoadStanding(const char* const names[], const int anchors[][2]) {
   for (int c = 0; c < kHeroClassCount; ++c) {
     std::string name = std::string(names[c]) + ".PBM";
-    PackedPicture8& picture = heroOutfit.standing[c];
-    picture = LoadGlobalPacked(name);
-    CheckFrame(picture, name);
-    if (picture && picture.size > kStandingPictureLimit) BadSet("standing picture", name.c_str());
-    int width = picture ? picture.Width() : 0;
+    PackedPicture8 packed = LoadGlobalPacked(name);
+    if (packed && packed.size > kStandingPictureLimit) BadSet("standing picture", name.c_str());
+    Picture8Ptr& picture = heroOutfit.standing[c];
+    picture = Unpacked(packed, name);
+    heroOutfit.standingSpans[c] = OpaqueSpans8(picture.get());
+    int width = picture ? picture->width : 0;
     heroOutfit.standingAnchors[c] = {static_cast<int16_t>(anchors[c][0]),
                                      static_cast<int16_t>(width - anchors[c][0]),
                                      static_cast<int16_t>(anchors[c][1])};
@@ -93,10 +102,10 @@ void BuildRotationFrames() {
 
 void SizeHeroPicture() {
   int width = 1, height = 1;
-  auto grow = [&](const PackedPicture8& p) {
+  auto grow = [&](const Picture8Ptr& p) {
     if (!p) return;
-    width = std::max<int>(width, p.Width());
-    height = std::max<int>(height, p.Height());
+    width = std::max<int>(width, p->width);
+    height = std::max<int>(height, p->height);
   };
   HeroOutfit& o = heroOutfit;
   for (const HeroFrameSet* sets : {o.classes, o.turns, o.swings, &o.rotation}) {
@@ -107,7 +116,7 @@ void SizeHeroPicture() {
     for (int s = 0; s < n; ++s)
       for (int i = 0; i < sets[s].count; ++i) grow(sets[s].frames[i]);
   }
-  for (const PackedPicture8& p : o.standing) grow(p);
+  for (const Picture8Ptr& p : o.standing) grow(p);
   o.picture = NewPicture16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   o.pictureWidth = static_cast<uint16_t>(width);
   o.pictureHeight = static_cast<uint16_t>(height);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "draw/picture_file.h"
 
@@ -17,8 +18,10 @@ struct Anchor {
   int16_t x = 0, mirroredX = 0, y = 0;
 };
 
+// Frames are unpacked once, at load; a draw copies one into the work picture.
 struct HeroFrameSet {
-  PackedPicture8 frames[kMaxSetFrames];
+  Picture8Ptr frames[kMaxSetFrames];
+  std::unique_ptr<uint16_t[]> spans[kMaxSetFrames];  // each row's opaque columns (OpaqueSpans8)
   Anchor anchors[kMaxSetFrames];
   int count = 0;
 };
@@ -42,7 +45,8 @@ struct HeroOutfit {
   HeroFrameSet turns[kHeroTurnSets];    // PROPRO, OBPLBF, OBPLFB (the coat only)
   HeroFrameSet swings[kHeroSwingSets];  // OBPL_0 .. OBPL_7 (the coat only)
   HeroFrameSet rotation;                // ROTP01 .. ROTP17 or ROTW01 .. ROTW17, by number
-  PackedPicture8 standing[kHeroClassCount];
+  Picture8Ptr standing[kHeroClassCount];
+  std::unique_ptr<uint16_t[]> standingSpans[kHeroClassCount];
   Anchor standingAnchors[kHeroClassCount];
   RotationFrame rotationFrames[kRotationFrames];
   float sizeFactors[kHeroClassCount] = {};  // a standing hero's scale is multiplied by these
@@ -53,5 +57,6 @@ extern HeroOutfit heroOutfit;
 
 // Frees the other outfit's frames and loads this one's from the global archives; builds the
 // rotation frames, the size factors and the hero's picture; sets the script variable ROOKISWOJ.
-// A frame that cannot be unpacked into the work picture stops the game with "Bad frame NAME".
+// A frame that cannot be unpacked into the work picture stops the game with "Bad frame NAME";
+// a missing frame stays empty and draws nothing.
 void LoadHeroOutfit(bool second);

@@ -620,8 +620,23 @@ const uint64_t* LaneReciprocals() {
 
 }  // namespace
 
+std::unique_ptr<uint16_t[]> OpaqueSpans8(const Picture8* picture) {
+  if (!picture) return nullptr;
+  int w = picture->width, h = picture->height;
+  auto spans = std::make_unique<uint16_t[]>(2 * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = picture->Pixels() + static_cast<ptrdiff_t>(y) * w;
+    int left = 0, right = w;
+    while (left < right && !picture->Colour(row[left])) ++left;
+    while (right > left && !picture->Colour(row[right - 1])) --right;
+    spans[2 * static_cast<size_t>(y)] = static_cast<uint16_t>(left);
+    spans[2 * static_cast<size_t>(y) + 1] = static_cast<uint16_t>(right);
+  }
+  return spans;
+}
+
 void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInteger,
-                   const Picture8* picture, PixelArea target) {
+                   const Picture8* picture, PixelArea target, const uint16_t* rowSpans) {
   if (!picture) return;
   const uint8_t* px = picture->Pixels();
   int w = picture->width;
@@ -655,7 +670,7 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
     const uint8_t* a = px + static_cast<ptrdiff_t>(r0) * w;
     const uint8_t* b = a + w;
     uint16_t* dst = Row(target, 0, row);
-    std::fill(dst, dst + width, uint16_t{0});
+    std::memset(dst, 0, sizeof *dst * static_cast<size_t>(width));
     // Only the span between the row block's first and last opaque pixel is summed: outside it
     // every block is transparent.
     int rows = r1 - r0;
@@ -676,7 +691,16 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
       return true;
     };
     int left = 0, right = used;
-    if (!lanes[0]) {
+    if (rowSpans) {
+      left = used;
+      right = 0;
+      for (int sy = r0; sy < r1; ++sy) {
+        int l = rowSpans[2 * sy], r = rowSpans[2 * sy + 1];
+        if (l < r) left = std::min(left, l), right = std::max(right, r);
+      }
+      right = std::min(right, used);
+      if (left >= right) continue;
+    } else if (!lanes[0]) {
       while (left + 8 <= right && clear8(left)) left += 8;
       while (right - 8 >= left && clear8(right - 8)) right -= 8;
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "formats/picture.h"
@@ -83,8 +84,13 @@ void BlendColourRect(uint16_t colour, int level, int width, int height, PixelAre
 
 void AverageScale16(int width, int height, uint16_t stepFraction, int16_t stepInteger,
                     const Picture16* picture, PixelArea target);
+// `rowSpans`, when given, holds for each of the picture's rows the first opaque column and the
+// column past its last (equal when the row has none), as OpaqueSpans8 finds them; it spares the
+// search for them.
 void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInteger,
-                   const Picture8* picture, PixelArea target);
+                   const Picture8* picture, PixelArea target, const uint16_t* rowSpans = nullptr);
+// Two values per row of the picture: its first opaque column and the column past its last.
+std::unique_ptr<uint16_t[]> OpaqueSpans8(const Picture8* picture);
 
 // One step of every pixel of `picture` towards `goal` (pictures of equal size).
 void FadeStep(const Picture16* goal, Picture16* picture);
