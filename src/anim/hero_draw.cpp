@@ -98,8 +98,7 @@ void DrawHeroFrame() {
     if (picture < 0 || picture >= r.set->count) return;
     int16_t side = hero.side;
     hero.side = hero.currentTurn.side;
-    ShowScaled(Copied(r.set->frames[picture]), r.set->anchors[picture],
-               r.set->spans[picture].get());
+    ShowScaled(r.set->frames[picture].get(), r.set->anchors[picture], r.set->spans[picture].get());
     hero.side = side;
     return;
   }
@@ -107,7 +106,7 @@ void DrawHeroFrame() {
   if (c < 0 || c >= kHeroClassCount || f < 0 || f >= kHeroWalkFrames) return;
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
-  ShowScaled(Copied(set.frames[f]), set.anchors[f], set.spans[f].get());
+  ShowScaled(set.frames[f].get(), set.anchors[f], set.spans[f].get());
 }
 
 float StandingScale(int cls, float perspective) {
@@ -147,10 +146,15 @@ void ShowStandingHero(int cls, bool sortInDepth) {
   hero.standing = 1;
   hero.turnPlaying = 0;
   if (!heroOutfit.loaded) return;
-  Picture8* picture = Copied(heroOutfit.standing[cls]);
-  // The light is worked out on the copy in the work picture, so the stored frame stays as drawn.
+  // A light that darkens him is worked out on a copy in the work picture, so the stored frame
+  // stays as drawn; in full light the frame is scaled as it is.
   hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
-  DarkenColours(picture, hero.brightness);
+  const Picture8* picture = heroOutfit.standing[cls].get();
+  if (hero.brightness < 1.0f) {
+    Picture8* copy = Copied(heroOutfit.standing[cls]);
+    DarkenColours(copy, hero.brightness);
+    picture = copy;
+  }
   const SceneView& v = scene.view;
   if (hero.scaleFixed)
     hero.scale = 1.0f;

@@ -18,7 +18,8 @@ struct Anchor {
   int16_t x = 0, mirroredX = 0, y = 0;
 };
 
-// Frames are unpacked once, at load; a draw copies one into the work picture.
+// Frames are unpacked once, at load; a draw scales one as it is, or a copy in the work picture
+// when a light darkens it.
 struct HeroFrameSet {
   Picture8Ptr frames[kMaxSetFrames];
   std::unique_ptr<uint16_t[]> spans[kMaxSetFrames];  // each row's opaque columns (OpaqueSpans8)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <ranges>
@@ -736,9 +737,18 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
       size_t c0 = static_cast<size_t>(std::max(c[2 * i], left));
       size_t c1 = static_cast<size_t>(std::min(c[2 * i + 1], right));
       uint64_t sum = totals[c1] - totals[c0];
-      uint64_t m = reciprocals[sum >> 48];
-      uint64_t blue = ((sum & 0xFFFF) * m) >> 32, green = (((sum >> 16) & 0xFFFF) * m) >> 32,
-               red = (((sum >> 32) & 0xFFFF) * m) >> 32;
+      auto n = static_cast<uint32_t>(sum >> 48);
+      uint64_t blue, green, red;
+      if ((n & (n - 1)) == 0) {
+        // A count of 0, 1, 2 or 4 (the common ones): every lane shifted at once, the bits that
+        // cross into the lane below masked off.
+        uint64_t v = sum >> std::countr_zero(n);
+        blue = v & 31, green = (v >> 16) & 63, red = (v >> 32) & 31;
+      } else {
+        uint64_t m = reciprocals[n];
+        blue = ((sum & 0xFFFF) * m) >> 32, green = (((sum >> 16) & 0xFFFF) * m) >> 32,
+        red = (((sum >> 32) & 0xFFFF) * m) >> 32;
+      }
       *dst = static_cast<uint16_t>(red << 11 | green << 5 | blue);
     }
   }
