@@ -664,6 +664,9 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
   for (int i = 0; i < width; ++i)
     Block(i, step, picture->width, columns[2 * i], columns[2 * i + 1]);
   int used = columns[2 * static_cast<size_t>(width) - 1];  // the last column any block reaches
+  bool adjoining = true;
+  for (int i = 0; i + 1 < width; ++i)
+    adjoining = adjoining && columns[2 * i + 1] == columns[2 * i + 2];
   std::vector<uint64_t> totals(static_cast<size_t>(used) + 1);
   for (int row = 0; row < height; ++row) {
     int r0, r1;
@@ -731,12 +734,21 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
         std::ranges::partition_point(indices, [&](int i) { return c[2 * i + 1] <= left; }) - from);
     int end = static_cast<int>(
         std::ranges::partition_point(indices, [&](int i) { return c[2 * i] < right; }) - from);
+    if (first >= end) continue;
+    // Totals past the span's edges, as far as the outer blocks reach: nothing before it, all
+    // of it after it.
+    for (int sx = c[2 * first]; sx < left; ++sx) totals[static_cast<size_t>(sx)] = 0;
+    for (int sx = right + 1; sx <= c[2 * (end - 1) + 1]; ++sx)
+      totals[static_cast<size_t>(sx)] = total;
     ptrdiff_t next = mirrored ? -1 : 1;
     dst += mirrored ? width - 1 - first : first;
+    uint64_t before = totals[static_cast<size_t>(c[2 * first])];
     for (int i = first; i < end; ++i, dst += next) {
-      size_t c0 = static_cast<size_t>(std::max(c[2 * i], left));
-      size_t c1 = static_cast<size_t>(std::min(c[2 * i + 1], right));
-      uint64_t sum = totals[c1] - totals[c0];
+      // Where the blocks lie side by side, one block's end is the next one's start.
+      if (!adjoining) before = totals[static_cast<size_t>(c[2 * i])];
+      uint64_t after = totals[static_cast<size_t>(c[2 * i + 1])];
+      uint64_t sum = after - before;
+      before = after;
       auto n = static_cast<uint32_t>(sum >> 48);
       uint64_t blue, green, red;
       if ((n & (n - 1)) == 0) {
