@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "anim/hero.h"
+#include "anim/hero_draw.h"
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
@@ -52,4 +53,17 @@ bool LoadDemoOffice() {
   hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 640, 480, 0);
   CreateShadowSprites(0, 0, 640, 480);
   return heroOutfit.loaded != 0;
+}
+
+void ForgetDemoHero() {
+  heroOutfit = HeroOutfit{};
+  hero = HeroState{};
+  scene.view.lightCount = 0;
+  scene.view.walkTriangleCount = 0;
+  scene.view.entryCount = 0;
+  scene.view.yTop = scene.view.yBottom = 0;
+  scene.view.scaleBottom = 1.0f;
+  compositor = Compositor{};
+  scene.view.background.reset();
+  baseBrightness = 1.0f;
 }

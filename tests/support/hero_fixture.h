@@ -10,3 +10,7 @@ bool LoadDemoHero();
 // LoadDemoHero, then the office scene loaded as its background, the rug as the shadows' caster,
 // and the hero's and his shadows' sprites clipped to the screen. False when it cannot be had.
 bool LoadDemoOffice();
+
+// Forgets what LoadDemoHero and LoadDemoOffice left: the outfit, the hero, the scene's lights,
+// walk area, entries, perspective and background, the compositor, the base brightness.
+void ForgetDemoHero();

@@ -109,16 +109,7 @@ class HeroCaptureTest : public SessionTest {
     baseBrightness = kSceneBaseBrightness;
   }
   void TearDown() override {
-    heroOutfit = HeroOutfit{};
-    hero = HeroState{};
-    scene.view.lightCount = 0;
-    scene.view.walkTriangleCount = 0;
-    scene.view.entryCount = 0;
-    scene.view.yTop = scene.view.yBottom = 0;
-    scene.view.scaleBottom = 1.0f;
-    compositor = Compositor{};
-    scene.view.background.reset();
-    baseBrightness = 1.0f;
+    ForgetDemoHero();
     SessionTest::TearDown();
   }
 };

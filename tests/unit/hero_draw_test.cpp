@@ -41,15 +41,7 @@ class HeroDrawTest : public SessionTest {
     baseBrightness = 1.0f;
   }
   void TearDown() override {
-    heroOutfit = HeroOutfit{};
-    hero = HeroState{};
-    scene.view.lightCount = 0;
-    scene.view.walkTriangleCount = 0;
-    scene.view.entryCount = 0;
-    scene.view.yTop = scene.view.yBottom = 0;
-    scene.view.scaleBottom = 1.0f;
-    scene.view.background.reset();
-    baseBrightness = 1.0f;
+    ForgetDemoHero();
     SessionTest::TearDown();
   }
   static const Sprite& SpriteOf(int16_t id) { return spriteList.sprites[FindSprite(id)]; }
