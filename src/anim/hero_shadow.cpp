@@ -284,7 +284,7 @@ void DrawPersonShadow(int person, float x, float y, float s) {
     return;
   }
   if (person < 0 || person >= std::min(scene.personCount, kMaxShadowedPersons)) return;
-  Person& p = scene.persons[person];
+  const Person& p = scene.persons[person];
   const PersonShadow& shadow = personShadows[person];
   if (!p.shadowPicture || p.shadowPixels < 2) return;
   const Picture8* mask =
