@@ -10,6 +10,7 @@
 #include "anim/hero_draw.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
 #include "script/sound_commands.h"
@@ -316,6 +317,9 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kMusic] = MusicCommand;
   t[code::kMusicVolume] = MusicVolumeCommand;
   t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
+  t[code::kRunFilm] = RunFilmCommand;
+  t[code::kRunFilmP] = RunFilmPCommand;
+  t[code::kRunGlobalFilmP] = RunGlobalFilmPCommand;
   return t;
 }
 

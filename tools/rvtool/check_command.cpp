@@ -199,8 +199,11 @@ void CheckGameFile(const GameFile& f, int archive) {
     case FileForm::Anchors:
       good = size == f.count * 6;
       break;
-    case FileForm::ColourTable:
-      good = size == kColourTableBytes;
+    case FileForm::OvalTable:
+      good = size == kOvalTableBytes;
+      break;
+    case FileForm::OvalBorder:
+      good = bool(LoadPackedPicture8(archive, name));
       break;
     case FileForm::Samples:
     case FileForm::Music:
