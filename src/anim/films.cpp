@@ -173,6 +173,13 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
   PixelArea framed{c.framePicture->Pixels(), cw, ch};
   if (cw > c.framePicture->width || ch > c.framePicture->height) return;
   CopyRect(x0, y0, cw, ch, AreaOf(const_cast<Picture16*>(c.base)), 0, 0, framed);
+  if (frame) {
+    // Mirrored, target column t of the frame shows its column fw - 1 - t; the blitter counts
+    // a mirrored walk down from skip + width - 1.
+    int skipX = c.mirrored ? fw - cw - (x0 - x) : x0 - x;
+    DrawScaled8Keyed(cw, ch, 0, c.mirrored ? -1 : 1, skipX, y0 - y, frame, framed, 0, 0);
+  }
+  // The corners are cleared after the frame is drawn, so that no frame pokes out of the oval.
   if (c.oval >= 0) {
     for (int row = 0; row < ch; ++row) {
       int n = OvalClearCount(c.oval, w, h, y0 + row);
@@ -181,12 +188,6 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
       std::fill(line, line + left, uint16_t{0});
       std::fill(line + std::max(right, left), line + cw, uint16_t{0});
     }
-  }
-  if (frame) {
-    // Mirrored, target column t of the frame shows its column fw - 1 - t; the blitter counts
-    // a mirrored walk down from skip + width - 1.
-    int skipX = c.mirrored ? fw - cw - (x0 - x) : x0 - x;
-    DrawScaled8Keyed(cw, ch, 0, c.mirrored ? -1 : 1, skipX, y0 - y, frame, framed, 0, 0);
   }
   CopyRectKeyed(0, 0, cw, ch, framed, c.filmX + x0, c.filmY + y0, AreaOf(c.shown));
   if (c.border) {
