@@ -170,8 +170,8 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
   int x1 = std::min(x + fw, w), y1 = std::min(y + fh, h);
   int cw = x1 - x0, ch = y1 - y0;
   if (cw <= 0 || ch <= 0) return;
-  PixelArea framed{c.framePicture->Pixels(), cw, ch};
   if (cw > c.framePicture->width || ch > c.framePicture->height) return;
+  PixelArea framed{c.framePicture->Pixels(), cw, ch};
   CopyRect(x0, y0, cw, ch, AreaOf(const_cast<Picture16*>(c.base)), 0, 0, framed);
   if (frame) {
     // Mirrored, target column t of the frame shows its column fw - 1 - t; the blitter counts
@@ -189,18 +189,45 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
       std::fill(line + std::max(right, left), line + cw, uint16_t{0});
     }
   }
-  CopyRectKeyed(0, 0, cw, ch, framed, c.filmX + x0, c.filmY + y0, AreaOf(c.shown));
-  if (c.border) {
-    // The mask goes over the window each frame, so the frame never covers the ring.
-    CopyRect(0, 0, c.shown->width, c.shown->height, AreaOf(c.shown), 0, 0, AreaOf(c.output));
-    BlendColourByMask(kOvalBorderColour, c.border, AreaOf(c.output));
-    ScreenCut s = CutToScreen(c.boxX, c.boxY, c.output->width, c.output->height);
-    PutRect(s.x, s.y, s.w, s.h, AreaOf(c.output), s.sourceX, s.sourceY);
-  } else {
-    ScreenCut s = CutToScreen(c.boxX + c.filmX + x0, c.boxY + c.filmY + y0, cw, ch);
-    PutRect(s.x, s.y, s.w, s.h, AreaOf(c.shown), c.filmX + x0 + s.sourceX,
-            c.filmY + y0 + s.sourceY);
+  int bx = c.filmX + x0, by = c.filmY + y0;  // the rectangle in the box
+  CopyRectKeyed(0, 0, cw, ch, framed, bx, by, AreaOf(c.shown));
+  if (c.border && c.ring) {
+    // The ring was blended over the whole box once; only the pixels the frame has just
+    // covered take it again, so that the frame never covers the ring.
+    for (const MaskRun& run : *c.ring) {
+      int row = run.y - by;
+      if (row < 0 || row >= ch || run.y >= c.shown->height) continue;
+      int from = std::max<int>(run.x0, bx);
+      int to = std::min({int{run.x1}, bx + cw, int{c.shown->width}});
+      const uint8_t* mask = c.border->Pixels() + static_cast<size_t>(run.y) * c.border->width;
+      uint16_t* line = c.shown->Pixels() + static_cast<size_t>(run.y) * c.shown->width;
+      const uint16_t* covered = framed.pixels + static_cast<size_t>(row) * cw;
+      for (int p = from; p < to; ++p)
+        if (covered[p - bx])
+          line[p] = BlendColour(kOvalBorderColour, covered[p - bx], c.border->Colour(mask[p]) & 31);
+    }
   }
+  ScreenCut s = CutToScreen(c.boxX + bx, c.boxY + by, cw, ch);
+  PutRect(s.x, s.y, s.w, s.h, AreaOf(c.shown), bx + s.sourceX, by + s.sourceY);
+}
+
+std::vector<MaskRun> MaskRunsOf(const Picture8* mask) {
+  std::vector<MaskRun> runs;
+  if (!mask) return runs;
+  for (int y = 0; y < mask->height; ++y) {
+    const uint8_t* row = mask->Pixels() + static_cast<size_t>(y) * mask->width;
+    for (int x = 0; x < mask->width;) {
+      if (!(mask->Colour(row[x]) & 31)) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < mask->width && (mask->Colour(row[x]) & 31)) ++x;
+      runs.push_back(
+          {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
+    }
+  }
+  return runs;
 }
 
 namespace {
@@ -213,7 +240,8 @@ struct FilmRun {
   const Picture8* border = nullptr;
   int filmX = 0, filmY = 0, w = 0, h = 0;  // the film on the screen
   int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
-  Picture16Ptr under, shown, output, framePicture, base;
+  Picture16Ptr under, shown, framePicture, base;
+  std::vector<MaskRun> ring;
   char shownName[sizeof(FrameName::name)] = {};
   const Picture8* frame = nullptr;  // the unpacked frame in the work picture
 };
@@ -333,8 +361,8 @@ ComposedFrame ComposerOf(FilmRun& run) {
   c.base = run.base.get();
   c.framePicture = run.framePicture.get();
   c.shown = run.shown.get();
-  c.output = run.output.get();
   c.border = run.border;
+  c.ring = &run.ring;
   c.oval = run.oval;
   c.filmX = run.filmX - run.boxX;
   c.filmY = run.filmY - run.boxY;
@@ -369,6 +397,11 @@ void PlayFilm(FilmRun& run, int centreX, int centreY) {
   run.h = std::min<int>(run.h, run.framePicture->height);
   ComposeUnderBox(run);
   CopyRect(0, 0, run.boxW, run.boxH, AreaOf(run.under.get()), 0, 0, AreaOf(run.shown.get()));
+  // Round an oval window its ring, blended once over the whole box; otherwise a drawn frame.
+  if (run.border) {
+    BlendColourByMask(kOvalBorderColour, run.border, AreaOf(run.shown.get()));
+    run.ring = MaskRunsOf(run.border);
+  }
   if (run.style < 2)
     DrawFrame(AreaOf(run.shown.get()), run.filmX - run.boxX - kFrameMargin,
               run.filmY - run.boxY - kFrameMargin, run.w + 2 * kFrameMargin,
@@ -383,7 +416,6 @@ void PlayFilm(FilmRun& run, int centreX, int centreY) {
     run.base = NewPicture16(static_cast<uint16_t>(run.w), static_cast<uint16_t>(run.h));
     DrawScaled8(first->width, first->height, 0, run.mirrored ? -1 : 1,
                 run.mirrored ? first->width - run.w : 0, 0, first, AreaOf(run.base.get()), 0, 0);
-    run.output = BoxPicture(run.boxW, run.boxH);
     composer = ComposerOf(run);
   }
   int cursor = 0;

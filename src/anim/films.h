@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/picture.h"
 
@@ -52,19 +53,27 @@ struct FilmStats {
 };
 extern FilmStats filmStats;
 
-// One frame of a composed film, as the player composes it: the frame picture (frameWidth x
-// frameHeight at (x, y) in the film) filled from the base, its oval corners cleared, the frame
-// drawn keyed over it (mirrored when asked), laid into the box picture at `at`, and the box put
-// on the screen with its border mask when it has one. Exposed for the benchmark.
+// The nonzero runs of a border mask, row by row: found once per film, so that each frame
+// blends only the ring's own pixels.
+struct MaskRun {
+  int16_t y, x0, x1;  // pixels x0 .. x1 - 1 of row y
+};
+std::vector<MaskRun> MaskRunsOf(const Picture8* mask);
+
+// One frame of a composed film, as the player composes it: the frame's rectangle (at (x, y) in
+// the film, cut to it) filled from the base, the frame drawn keyed over it (mirrored when
+// asked), the oval's corners cleared, the result laid keyed into the box picture, the border
+// mask's ring blended again where the frame covered it, and the rectangle put on the screen.
+// With no frame, the base itself. Exposed for the benchmark.
 struct ComposedFrame {
   const Picture16* base = nullptr;  // the film's first picture, drawn as the film shows it
   Picture16* framePicture = nullptr;
-  Picture16* shown = nullptr;  // the box as it stands, without the border mask
-  Picture16* output = nullptr;
+  Picture16* shown = nullptr;  // the box as it stands on the screen
   const Picture8* border = nullptr;
-  int oval = -1;             // the oval size, -1 for none
-  int filmX = 0, filmY = 0;  // the film's place in the box
-  int boxX = 0, boxY = 0;    // the box's place on the screen
+  const std::vector<MaskRun>* ring = nullptr;  // the border's runs, in box coordinates
+  int oval = -1;                               // the oval size, -1 for none
+  int filmX = 0, filmY = 0;                    // the film's place in the box
+  int boxX = 0, boxY = 0;                      // the box's place on the screen
   bool mirrored = false;
 };
 void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int y);
