@@ -263,6 +263,11 @@ TEST_F(FilmTest, FilmsWithoutFramesOrWithEarlyEffectsDoNoHarm) {
   EXPECT_LT(later, 200);
 }
 
+TEST_F(FilmTest, ASceneFilmThatIsNotThereEndsTheProgram) {
+  Scene("[F] 100 A.PBM\n", {{"A.PBM", Frame(10, 10, 1)}});
+  EXPECT_EXIT(PlayFramedFilm("NOFILM", 320, 240, false), ::testing::ExitedWithCode(1), "");
+}
+
 TEST_F(FilmTest, GlobalFilmsLoadIntoTheirSlotAfterTheSceneNames) {
   Scene("[LOCAL] 100 A.PBM B.PBM\n", {{"A.PBM", Frame(10, 10, 1)}, {"B.PBM", Frame(10, 10, 2)}});
   EXPECT_EQ(LoadGlobalFilm("HMM"), 0) << "no GLOBAL.FCM";
