@@ -73,12 +73,12 @@ struct HeroState {
   uint8_t slowTempo = 0;          // ROOKTEMPO with a word other than "FREE"
   uint8_t walkAllowed = 1;        // LOCKWALK, UNLOCKWALK
   float lastDistanceX = 10000.0f, lastDistanceY = 10000.0f;  // to the waypoint, last step
-  uint8_t stepSoundDue = 0;  // a step sound plays at the next frame 2
-  uint8_t nextStepSound = 0; // which of the two step sounds plays next
-  int16_t ownerMacro = -1;   // the macro that started the walk or the turn
-  uint8_t playerWalk = 0;    // the walk was planned for the player
-  uint8_t depthCheck = 1;    // SETCHKPRIOR: his steps re-sort him in depth
-  uint16_t turnsQueued = 0;  // counts the turns started, so a command sees whether it started one
+  uint8_t stepSoundDue = 0;   // a step sound plays at the next frame 2
+  uint8_t nextStepSound = 0;  // which of the two step sounds plays next
+  int16_t ownerMacro = -1;    // the macro that started the walk or the turn
+  uint8_t playerWalk = 0;     // the walk was planned for the player
+  uint8_t depthCheck = 1;     // SETCHKPRIOR: his steps re-sort him in depth
+  uint16_t turnsQueued = 0;   // counts the turns started, so a command sees whether it started one
 };
 extern HeroState hero;
 

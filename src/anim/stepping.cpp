@@ -42,9 +42,9 @@ struct Displacement {
   int8_t facing, facingMirrored;  // the code on side +1 and on side -1
 };
 constexpr Displacement kDisplacements[kLastDisplacedRotation + 1] = {
-    {-40, 2, 3, 3},  {-38, 14, 9, 3}, {12, 25, 9, 9}, {45, 10, 9, 9}, {43, -6, 3, 3},
-    {28, -23, 9, 3}, {-26, -18, 9, 9}, {-37, -13, 3, 3}, {85, 0, 6, 6}, {-50, -10, 0, 0},
-    {50, 5, 0, 0}};
+    {-40, 2, 3, 3}, {-38, 14, 9, 3},  {12, 25, 9, 9},   {45, 10, 9, 9},
+    {43, -6, 3, 3}, {28, -23, 9, 3},  {-26, -18, 9, 9}, {-37, -13, 3, 3},
+    {85, 0, 6, 6},  {-50, -10, 0, 0}, {50, 5, 0, 0}};
 
 void RescaleHero() {
   if (hero.scaleFixed) {
@@ -137,8 +137,8 @@ void StepHeroWalk() {
     bool started = false;
     while (!started && hero.waypointIndex < hero.waypointCount - 1) {
       ++hero.waypointIndex;
-      started = StartHeroWalk(hero.waypointX[hero.waypointIndex],
-                              hero.waypointY[hero.waypointIndex]);
+      started =
+          StartHeroWalk(hero.waypointX[hero.waypointIndex], hero.waypointY[hero.waypointIndex]);
     }
     if (!started) {
       EndHeroWalk();
@@ -254,9 +254,7 @@ StereoVolumes StereoAt(float v, float x, int scrollX) {
   float width = static_cast<float>(scrollX + 640);
   StereoVolumes s;
   if (width <= 0 || !(v > 0)) return s;
-  auto keep = [v](float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, v));
-  };
+  auto keep = [v](float volume) { return static_cast<int>(std::clamp(volume, 0.0f, v)); };
   s.left = keep(v * (640 - x + scrollX) / width);
   s.right = keep(v * x / width);
   return s;
@@ -381,9 +379,7 @@ int StepAside(int person) {
   int hx = static_cast<int>(hero.x), hy = static_cast<int>(hero.y);
   int px = static_cast<int>(w.x + w.shadowDx * w.scale);
   int py = static_cast<int>(w.y + w.shadowDy * w.scale);
-  auto plain = [](double dx, double dy) {
-    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
-  };
+  auto plain = [](double dx, double dy) { return static_cast<int>(std::sqrt(dx * dx + dy * dy)); };
   int reach = static_cast<int>(kAsideReach * s);
   if (plain(px - hx, 3.0 * (py - hy)) >= reach) return -1;
   float vx = w.stepX * w.scale, vy = w.stepY * w.scale;
@@ -403,8 +399,8 @@ int StepAside(int person) {
     int x, y, score;
   };
   Candidate c[4];
-  c[0] = {static_cast<int>(hx + reach * a / length), static_cast<int>(hy + reach * b / (3 * length)),
-          0};
+  c[0] = {static_cast<int>(hx + reach * a / length),
+          static_cast<int>(hy + reach * b / (3 * length)), 0};
   c[1] = {static_cast<int>(hx + reach * b2 / length),
           static_cast<int>(hy + reach * a2 / (3 * length)), 0};
   c[0].score = plain(c[0].x - px, c[0].y - py);

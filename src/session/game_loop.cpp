@@ -264,8 +264,8 @@ bool RunFrame() {
   /* 21: the answer menu's chosen line is said (dialogue) */
   StepBlinkingFaces();  // 22
   StepTalk();           // 23
-  StepHero();     // 24
-  StepPersons();  // 25
+  StepHero();           // 24
+  StepPersons();        // 25
   /* 26: the animas step (insertions and animas) */
   StepLoadAtStart();  // 27
   StepInGameMenu();   // 28

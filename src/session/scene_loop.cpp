@@ -85,8 +85,8 @@ void CreateMovingSprites() {
     if (personSprites[i] >= 0) RemoveSprite(personSprites[i]);
     personSprites[i] = -1;
     if (i < scene.personCount)
-      personSprites[i] = CreateSprite(nullptr, kPersonDepth, kPersonSpriteKind, v.clipLeft, v.clipTop,
-                                      v.clipRight, v.clipBottom, 0);
+      personSprites[i] = CreateSprite(nullptr, kPersonDepth, kPersonSpriteKind, v.clipLeft,
+                                      v.clipTop, v.clipRight, v.clipBottom, 0);
   }
 }
 

@@ -6,9 +6,9 @@
 
 #include "world/scene.h"
 
-constexpr int16_t kNoTarget = 10000;     // a walk target when no walk runs
-constexpr int kPersonFrameSounds = 18;   // the walking frames that can carry a sound
-constexpr int16_t kDefaultStepTicks = 4; // step delay before a script sets one
+constexpr int16_t kNoTarget = 10000;      // a walk target when no walk runs
+constexpr int kPersonFrameSounds = 18;    // the walking frames that can carry a sound
+constexpr int16_t kDefaultStepTicks = 4;  // step delay before a script sets one
 constexpr float kDefaultStepLength = 12.0f;
 
 struct PersonWalker {
@@ -28,11 +28,11 @@ struct PersonWalker {
   float perspectiveFactor = 1.0f;
   float brightness = 1.0f;
   int16_t ownerMacro = -1;
-  int16_t side = 1;               // +1 as stored, -1 mirrored
-  int16_t standingDirection = 0;  // 0 .. 11; seen mirrored, (d + 6) mod 12
-  int16_t lastWalkSide = 1;       // the facing of the last walk
-  uint8_t distanceCheck = 0;      // CHKDISTANCE: coming close makes the hero step aside
-  uint8_t depthCheck = 1;         // SETCHKPRIOR: re-sorted in depth while set
+  int16_t side = 1;                        // +1 as stored, -1 mirrored
+  int16_t standingDirection = 0;           // 0 .. 11; seen mirrored, (d + 6) mod 12
+  int16_t lastWalkSide = 1;                // the facing of the last walk
+  uint8_t distanceCheck = 0;               // CHKDISTANCE: coming close makes the hero step aside
+  uint8_t depthCheck = 1;                  // SETCHKPRIOR: re-sorted in depth while set
   int16_t frameSound[kPersonFrameSounds];  // scene sound per walking frame, -1 for none
   uint8_t frameVolume[kPersonFrameSounds] = {};
   int16_t frameSoundPlace[kPersonFrameSounds] = {};  // WALKEFFECT's b: kept, not used
