@@ -330,24 +330,34 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
   auto scene = [&](const std::string& base) {
     return Scrambled(StripComments(ReadSource(text / base)));
   };
-  WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)),
-               {{"SC034.CCG", scene("SC034.CCG")},
-                {"SC034.ACE", scene("SC034.ACE")},
-                {"SC034.SSD", scene("SC034.SSD")},
-                // Macro sources carry the language's own comments and are stored as written.
-                {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
-                {"TLO034.BM", Plain16(office.background)},
-                {"BIURKO.BM", Plain16(office.desk.picture)},
-                {"LAMPA.BM", Plain16(office.lamp.picture)},
-                {"SZAFKA.BM", Plain16(office.cabinet.picture)},
-                {"DYWAN.BM", Plain16(office.rug.picture)},
-                {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
-                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
-                {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
-                {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
-                {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)},
-                {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
-                {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)}});
+  std::vector<PakItem> officeItems = {
+      {"SC034.CCG", scene("SC034.CCG")},
+      {"SC034.ACE", scene("SC034.ACE")},
+      {"SC034.SSD", scene("SC034.SSD")},
+      // Macro sources carry the language's own comments and are stored as written.
+      {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
+      {"TLO034.BM", Plain16(office.background)},
+      {"BIURKO.BM", Plain16(office.desk.picture)},
+      {"LAMPA.BM", Plain16(office.lamp.picture)},
+      {"SZAFKA.BM", Plain16(office.cabinet.picture)},
+      {"DYWAN.BM", Plain16(office.rug.picture)},
+      {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+      {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+      {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
+      {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
+      {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)},
+      {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
+      {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)}};
+  officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
+  // The client's walking frames: the five painted directions, twelve frames a stride each.
+  const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
+  for (const auto& [ring, cls] : clientSequences)
+    for (int f = 0; f < 12; ++f) {
+      char name[16];
+      std::snprintf(name, sizeof name, "KLI%d_%02d.PBM", ring, f + 1);
+      officeItems.push_back({name, Packed(PaintClient(cls, f / 12.0f))});
+    }
+  WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
 }

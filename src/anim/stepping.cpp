@@ -79,9 +79,7 @@ void PlayHeroStepSound(int frame) {
 }
 
 void SortHero() {
-  if (!hero.depthCheck) return;
-  SortWalkerInDepth(hero.sprite, hero.x, hero.y);
-  SortAmongWalkers(hero.sprite, hero.y);
+  if (hero.depthCheck) SortWalker(hero.sprite, hero.x, hero.y);
 }
 
 void DrawHeroShadows(int frame, int turnFrame, int turnIndex, int side) {
@@ -232,10 +230,7 @@ void StepPerson(int i) {
   ShowPersonFrame(i);
   if (w.frame >= 0 && w.frame < kPersonFrameSounds && w.frameSound[w.frame] >= 0)
     PlayStereo(w.frameSound[w.frame], w.frameVolume[w.frame] * w.scale, w.x);
-  if (w.depthCheck && personSprites[i] >= 0) {
-    SortWalkerInDepth(personSprites[i], w.x, w.y);
-    SortAmongWalkers(personSprites[i], w.y);
-  }
+  if (w.depthCheck) SortWalker(personSprites[i], w.x, w.y);
   // The person's shadow is drawn here once persons cast shadows.
   if (w.walking || forced) AdvancePersonFrame(w);
   w.forceStep = 0;
@@ -418,6 +413,19 @@ int StepAside(int person) {
     return k;
   }
   return -1;
+}
+
+void SortWalker(int16_t sprite, float footX, float footY) {
+  int start = FindSprite(sprite);
+  if (start < 0) return;
+  // Entries without a convex footprint lie flat on the floor (a rug): walkers stand on them.
+  for (int e = 0; e < std::min(scene.view.entryCount, kMaxSceneEntries); ++e) {
+    const SceneEntry& entry = scene.entries[e];
+    if (entry.sprite >= 0 && !entry.convex) PlaceSpriteAgainst(sprite, entry.sprite, true);
+  }
+  if (FindSprite(sprite) != start) RedrawSprite(sprite);
+  SortWalkerInDepth(sprite, footX, footY);
+  SortAmongWalkers(sprite, footY);
 }
 
 void SortAmongWalkers(int16_t sprite, float footY) {

@@ -47,6 +47,9 @@ bool StartPlayerWalk(float x, float y);
 // happened.
 int StepAside(int person);
 
+// A stepping walker's place in depth: above the flat entries (no convex footprint), then
+// against the entries it stands in front of or behind, then against the other walkers.
+void SortWalker(int16_t sprite, float footX, float footY);
 // Orders a walker's sprite against the persons by the y of the feet: the one with the smaller y
 // lies behind. (SortWalkerInDepth orders it against the hero.)
 void SortAmongWalkers(int16_t sprite, float footY);
