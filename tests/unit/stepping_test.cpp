@@ -10,44 +10,16 @@
 #include "anim/hero_walk.h"
 #include "anim/stepping.h"
 #include "frame/configuration.h"
-#include "macro_fixture.h"
 #include "platform/game_clock.h"
 #include "script/game_loop_state.h"
 #include "script/interpreter.h"
-#include "walk_fixture.h"
+#include "walker_fixture.h"
 #include "world/walkers.h"
 
 namespace {
 
-class SteppingTest : public MacroTest {
+class SteppingTest : public WalkerTest {
  protected:
-  void SetUp() override {
-    MacroTest::SetUp();
-    hero = HeroState{};
-    ResetHeroForSession();
-    ResetHeroForScene();
-    ResetWalkersForScene();
-    ResetMacroStates();
-    gameLoop.scriptsPaused = 0;
-    gameLoop.controlLocked = 0;
-    savedWalkSpeed_ = config.WalkSpeed;
-    config.WalkSpeed = 1;
-    for (int16_t& s : personSprites) s = -1;
-  }
-  void TearDown() override {
-    config.WalkSpeed = savedWalkSpeed_;
-    hero = HeroState{};
-    scene.view.walkTriangleCount = 0;
-    scene.view.entryCount = 0;
-    scene.view.yTop = scene.view.yBottom = 0;
-    scene.view.scaleBottom = 1.0f;
-    scene.view.lightCount = 0;
-    ResetMacroStates();
-    MacroTest::TearDown();
-  }
-  static void OpenFloor() {
-    SetWalkScene({{Tri(0, 0, 640, 0, 0, 480), Tri(640, 0, 640, 480, 0, 480)}, {}});
-  }
   // Steps the hero until his walk and turns end (at most `limit` steps); the steps taken.
   static int WalkToTheEnd(int limit = 2000) {
     int steps = 0;
@@ -58,7 +30,6 @@ class SteppingTest : public MacroTest {
     }
     return steps;
   }
-  uint16_t savedWalkSpeed_ = 0;
 };
 
 TEST_F(SteppingTest, APersonsScaleStaysWithinItsBounds) {

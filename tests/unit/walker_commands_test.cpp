@@ -9,41 +9,23 @@
 #include "anim/hero_walk.h"
 #include "anim/stepping.h"
 #include "draw/sprites.h"
-#include "macro_fixture.h"
 #include "platform/game_clock.h"
 #include "script/game_loop_state.h"
 #include "script/interpreter.h"
-#include "walk_fixture.h"
+#include "walker_fixture.h"
 #include "world/walkers.h"
 
 namespace {
 
-class WalkerCommandTest : public MacroTest {
+class WalkerCommandTest : public WalkerTest {
  protected:
   void SetUp() override {
-    MacroTest::SetUp();
-    hero = HeroState{};
-    ResetHeroForSession();
-    ResetHeroForScene();
+    WalkerTest::SetUp();
     scene.persons[0].frameCount = scene.persons[1].frameCount = 6;
     for (int i = 0; i < 2; ++i)
       for (bool& has : scene.persons[i].hasSequence) has = true;
     ResetWalkersForScene();
-    ResetMacroStates();
-    gameLoop.scriptsPaused = 0;
-    SetWalkScene({{Tri(0, 0, 640, 0, 0, 480), Tri(640, 0, 640, 480, 0, 480)}, {}});
-    for (int16_t& s : personSprites) s = -1;
-  }
-  void TearDown() override {
-    ClearSprites();
-    hero = HeroState{};
-    scene.view.walkTriangleCount = 0;
-    scene.view.entryCount = 0;
-    scene.view.yTop = scene.view.yBottom = 0;
-    scene.view.scaleBottom = 1.0f;
-    for (int i = 0; i < 2; ++i) scene.persons[i] = Person{};
-    ResetMacroStates();
-    MacroTest::TearDown();
+    OpenFloor();
   }
   // Compiles "[A] <command>" with `who` written in, optionally puts `operand` in its place, and
   // runs the macro's one step.
