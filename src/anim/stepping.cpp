@@ -122,8 +122,12 @@ void StepHeroTurn() {
   TellHeroOwner();
 }
 
+// The distance to the waypoint the hero will have some steps ahead: four towards a waypoint on
+// the way, so that he turns before it, and one towards the last, so that being put on the
+// target at the end is less than a step (four steps there would be a visible jump).
 float PredictedDistance(float at, float velocity, float target) {
-  return std::fabs(at + velocity * kLookAhead * hero.scale - target);
+  bool last = hero.waypointIndex >= hero.waypointCount - 1;
+  return std::fabs(at + velocity * (last ? 1.0f : kLookAhead) * hero.scale - target);
 }
 
 void StepHeroWalk() {

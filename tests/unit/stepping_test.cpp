@@ -162,8 +162,18 @@ TEST_F(SteppingTest, AWalkOverThreeWaypointsEndsOnTheTargetAndResumesItsOwnerOnc
   macroTables.macros[a].active = 1;
   macroTables.macros[a].pendingActions = 1;
   macroTables.macros[a].suspended = 1;
-  int steps = WalkToTheEnd();
+  int steps = 0;
+  float lastX = hero.x, lastY = hero.y;
+  while (hero.walking && steps < 2000) {
+    lastX = hero.x;
+    lastY = hero.y;
+    gameClock.heroStepTimer = 0;
+    StepHero();
+    ++steps;
+  }
   EXPECT_GT(steps, 20);
+  EXPECT_LE(std::hypot(hero.x - lastX, hero.y - lastY), hero.walkSpeed * hero.scale)
+      << "put on the target from less than a step away: no jump";
   EXPECT_FALSE(hero.walking);
   EXPECT_FLOAT_EQ(hero.x, 500);
   EXPECT_FLOAT_EQ(hero.y, 400);
