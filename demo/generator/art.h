@@ -30,6 +30,9 @@ Canvas PaintHero(int directionClass, float phase, bool coat = true);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
 Canvas PaintGeneralShadow();
+// The client, the office's visitor: the hero's figure in another coat, in a direction class at
+// a walking phase, the same size and feet point as the hero's pictures.
+Canvas PaintClient(int directionClass, float phase);
 // A face portrait (128 x 128, the background transparent) with its eyes open and its mouth
 // shut at the given places, and the pictures laid over them: eyes stage 0..2 (open to shut),
 // mouth stage 0..4 (shut to wide open), each for its place (x, y) and as wide as the place lies

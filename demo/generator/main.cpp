@@ -324,7 +324,7 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
   auto scene = [&](const std::string& base) {
     return Scrambled(StripComments(ReadSource(text / base)));
   };
-  std::vector<PakItem> items{
+  std::vector<PakItem> officeItems = {
       {"SC034.CCG", scene("SC034.CCG")},
       {"SC034.ACE", scene("SC034.ACE")},
       {"SC034.SSD", scene("SC034.SSD")},
@@ -343,16 +343,25 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)},
       {"KARTKA.PSD", EncodeAdpcmMono(PaperRustle(), kNoLoop)}};
+  officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
+  // The client's walking frames: the five painted directions, twelve frames a stride each.
+  const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
+  for (const auto& [ring, cls] : clientSequences)
+    for (int f = 0; f < 12; ++f) {
+      char name[16];
+      std::snprintf(name, sizeof name, "KLI%d_%02d.PBM", ring, f + 1);
+      officeItems.push_back({name, Packed(PaintClient(cls, f / 12.0f))});
+    }
   // The office's films: the photograph, and the client's cigarette on its base.
-  items.push_back({"SC034.FCM", scene("SC034.FCM")});
+  officeItems.push_back({"SC034.FCM", scene("SC034.FCM")});
   std::vector<Canvas> photo = PaintPhotoFilm();
   for (size_t k = 0; k < photo.size(); ++k)
-    items.push_back({Numbered("PHOTO", int(k + 1), 2, ".PBM"), Packed(photo[k])});
-  items.push_back({"SMOKE.PBM", Packed(PaintSmokeBase())});
+    officeItems.push_back({Numbered("PHOTO", int(k + 1), 2, ".PBM"), Packed(photo[k])});
+  officeItems.push_back({"SMOKE.PBM", Packed(PaintSmokeBase())});
   std::vector<PlacedFrame> smoke = PaintSmokeFrames();
   for (size_t k = 0; k < smoke.size(); ++k)
-    items.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
-  WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), items);
+    officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
+  WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
 }

@@ -15,6 +15,7 @@
 #include "script/hero_commands.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
+#include "script/walker_commands.h"
 #include "world/interaction.h"
 #include "world/walk_area.h"
 
@@ -308,8 +309,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kItemPresent] = ItemPresent;
   t[code::kPointInSecArea] = PointInSecArea;
   t[code::kPointInWalkArea] = PointInWalkArea;
-  t[code::kSetPosition] = SetPositionCommand;
-  t[code::kStay] = StayCommand;
+  AddWalkerCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;
