@@ -56,6 +56,17 @@ void ShowScaled(const Picture8* picture, const Anchor& anchor, const uint16_t* s
              static_cast<int>(hero.y - anchor.y * s), target, kKeepStep);
 }
 
+// A frame lit by the scene's lights where he stands. A light that darkens him is worked out on
+// a copy in the work picture, so the stored frame stays as drawn; in full light the frame is
+// scaled as it is.
+const Picture8* Lit(const Picture8Ptr& frame) {
+  hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
+  if (hero.brightness >= 1.0f) return frame.get();
+  Picture8* copy = Copied(frame);
+  DarkenColours(copy, hero.brightness);
+  return copy;
+}
+
 int SpriteIndex(int16_t id) {
   return FindSprite(id);
 }
@@ -76,6 +87,10 @@ void PlaceAgainst(int16_t walker, int16_t other, bool inFront) {
 }
 
 }  // namespace
+
+void PlaceSpriteAgainst(int16_t walker, int16_t other, bool inFront) {
+  PlaceAgainst(walker, other, inFront);
+}
 
 ScaledStep StepFor(float scale, int side) {
   uint32_t step = static_cast<uint32_t>(65535.0f / scale);
@@ -98,7 +113,7 @@ void DrawHeroFrame() {
     if (picture < 0 || picture >= r.set->count) return;
     int16_t side = hero.side;
     hero.side = hero.currentTurn.side;
-    ShowScaled(r.set->frames[picture].get(), r.set->anchors[picture], r.set->spans[picture].get());
+    ShowScaled(Lit(r.set->frames[picture]), r.set->anchors[picture], r.set->spans[picture].get());
     hero.side = side;
     return;
   }
@@ -106,7 +121,7 @@ void DrawHeroFrame() {
   if (c < 0 || c >= kHeroClassCount || f < 0 || f >= kHeroWalkFrames) return;
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
-  ShowScaled(set.frames[f].get(), set.anchors[f], set.spans[f].get());
+  ShowScaled(Lit(set.frames[f]), set.anchors[f], set.spans[f].get());
 }
 
 float StandingScale(int cls, float perspective) {
@@ -146,15 +161,7 @@ void ShowStandingHero(int cls, bool sortInDepth) {
   hero.standing = 1;
   hero.turnPlaying = 0;
   if (!heroOutfit.loaded) return;
-  // A light that darkens him is worked out on a copy in the work picture, so the stored frame
-  // stays as drawn; in full light the frame is scaled as it is.
-  hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
-  const Picture8* picture = heroOutfit.standing[cls].get();
-  if (hero.brightness < 1.0f) {
-    Picture8* copy = Copied(heroOutfit.standing[cls]);
-    DarkenColours(copy, hero.brightness);
-    picture = copy;
-  }
+  const Picture8* picture = Lit(heroOutfit.standing[cls]);
   const SceneView& v = scene.view;
   if (hero.scaleFixed)
     hero.scale = 1.0f;

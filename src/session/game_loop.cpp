@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "anim/faces.h"
+#include "anim/stepping.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "draw/sprites.h"
@@ -263,7 +264,9 @@ bool RunFrame() {
   /* 21: the answer menu's chosen line is said (dialogue) */
   StepBlinkingFaces();  // 22
   StepTalk();           // 23
-  /* 24 to 26: the hero, the persons and the animas step (stepping) */
+  StepHero();           // 24
+  StepPersons();        // 25
+  /* 26: the animas step (insertions and animas) */
   StepLoadAtStart();  // 27
   StepInGameMenu();   // 28
   /* 29: the tool screen (tool screen) */

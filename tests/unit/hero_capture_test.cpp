@@ -144,6 +144,8 @@ TEST_F(HeroCaptureTest, EightDirectionsInTheOffice) {
 }
 
 TEST_F(HeroCaptureTest, StripsOfTheWalksAndTheTurns) {
+  scene.view.lightCount = 0;  // the pictures as they are painted
+  hero.brightness = 1.0f;
   hero.scale = 0.5f;
   hero.side = 1;
   hero.x = 300;
