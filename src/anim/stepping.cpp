@@ -16,6 +16,7 @@
 #include "draw/sprites.h"
 #include "draw/view.h"
 #include "draw/working_block.h"
+#include "formats/game_files.h"
 #include "frame/configuration.h"
 #include "platform/game_clock.h"
 #include "script/game_loop_state.h"
@@ -36,15 +37,14 @@ constexpr int kAsideTicks = 2;
 constexpr float kAsideReach = 200.0f, kAsideSideways = 250.0f;
 constexpr int kLastDisplacedRotation = 10;
 
-// Where the end of rotation frames 0 .. 10 leaves the hero, and the facing code he keeps.
+// The facing code the end of rotation frames 0 .. 10 leaves the hero with; where it leaves him
+// is kTurnDisplacement, which the walking turn pictures drift by.
 struct Displacement {
-  int8_t dx, dy;
   int8_t facing, facingMirrored;  // the code on side +1 and on side -1
 };
 constexpr Displacement kDisplacements[kLastDisplacedRotation + 1] = {
-    {-40, 2, 3, 3}, {-38, 14, 9, 3},  {12, 25, 9, 9},   {45, 10, 9, 9},
-    {43, -6, 3, 3}, {28, -23, 9, 3},  {-26, -18, 9, 9}, {-37, -13, 3, 3},
-    {85, 0, 6, 6},  {-50, -10, 0, 0}, {50, 5, 0, 0}};
+    {3, 3}, {9, 3}, {9, 9}, {9, 9}, {3, 3}, {9, 3}, {9, 9}, {3, 3}, {6, 6}, {0, 0}, {0, 0}};
+static_assert(kLastDisplacedRotation + 1 == kWalkingTurnFrames);
 
 void RescaleHero() {
   if (hero.scaleFixed) {
@@ -314,8 +314,8 @@ void EndPersonWalk(int person) {
 void DisplaceAfterRotation(int frame, int side) {
   if (frame < 0 || frame > kLastDisplacedRotation) return;
   const Displacement& d = kDisplacements[frame];
-  hero.x += d.dx * hero.scale * static_cast<float>(side);
-  hero.y += d.dy * hero.scale;
+  hero.x += static_cast<float>(kTurnDisplacement[frame][0]) * hero.scale * static_cast<float>(side);
+  hero.y += static_cast<float>(kTurnDisplacement[frame][1]) * hero.scale;
   // The facing code is kept for the scripts; no drawing reads it.
   hero.standingDirection = side < 0 ? d.facingMirrored : d.facing;
   RescaleHero();
