@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <ranges>
 #include <vector>
 
 #include "platform/display.h"
@@ -728,12 +727,20 @@ void AverageScale8(int width, int height, uint16_t stepFraction, int16_t stepInt
     }
     // The blocks that reach into the span, and the totals at their edges within it.
     const int* c = columns.data();
-    auto indices = std::views::iota(0, width);
-    auto from = indices.begin();
-    int first = static_cast<int>(
-        std::ranges::partition_point(indices, [&](int i) { return c[2 * i + 1] <= left; }) - from);
-    int end = static_cast<int>(
-        std::ranges::partition_point(indices, [&](int i) { return c[2 * i] < right; }) - from);
+    // The blocks run left to right, so each bound is the first block failing a test.
+    auto firstFailing = [width](auto holds) {
+      int lo = 0, hi = width;
+      while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      return lo;
+    };
+    int first = firstFailing([&](int i) { return c[2 * i + 1] <= left; });
+    int end = firstFailing([&](int i) { return c[2 * i] < right; });
     if (first >= end) continue;
     // Totals past the span's edges, as far as the outer blocks reach: nothing before it, all
     // of it after it.
