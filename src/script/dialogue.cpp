@@ -230,8 +230,22 @@ bool SayLine(const LineToSay& say) {
   return true;
 }
 
+namespace {
+
+// The face that spoke is drawn at rest again, its mouth shut, when its talk was cut off before
+// the pattern's closing steps.
+void RestTalkingFace() {
+  int side = talk.talkSide == 'R' ? kFaceRight : kFaceLeft;
+  const FaceFrame& f = faceFrames[side];
+  if (talk.faceless || !f.talking || f.face < 0) return;
+  ShowFace(f.face, side == kFaceRight ? 'R' : 'L', side == kFaceLeft && !f.mirrored);
+}
+
+}  // namespace
+
 void EndTalk() {
   bool running = dialogue.talking;
+  if (running) RestTalkingFace();
   dialogue.talking = false;
   talk.talkActive = 0;
   for (FaceFrame& f : faceFrames) f.talking = false;
