@@ -360,7 +360,15 @@ int TalkWidth(const std::string& text) {
 
 // The scene's dialogue file in the language (E, D or P) from the three-language source: each
 // text in the fonts' code page, its blanks as underscores, its width measured.
-Bytes DialogueFile(const fs::path& source, char language) {
+// The demo's own voice for a line by its speech member's speaker: the client (KL), the hero
+// (RV) or the radio's announcer (RD).
+float VoicePitch(const std::string& speech) {
+  if (speech.rfind("KL", 0) == 0) return 150;
+  if (speech.rfind("RD", 0) == 0) return 125;
+  return 105;
+}
+
+Bytes DialogueFile(const fs::path& source, char language, std::vector<PakItem>& speech) {
   Bytes bytes = ReadSource(source);
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   int column = language == 'D' ? 1 : language == 'P' ? 2 : 0;
@@ -388,15 +396,18 @@ Bytes DialogueFile(const fs::path& source, char language) {
     for (std::string field; std::getline(parts, field, '|');) fields.push_back(Trimmed(field));
     if (fields.size() != 4) Fail(source.string() + ": a line needs an id, a speech and 3 texts");
     std::istringstream idAndSpeech(fields[0]);
-    std::string id, speech;
-    idAndSpeech >> id >> speech;
+    std::string id, member;
+    idAndSpeech >> id >> member;
     host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
     std::string text = host::FromUtf8(page, fields[1 + column]);
+    speech.push_back({member, EncodeGsm16(SyntheticVoice(text, VoicePitch(member),
+                                                         uint32_t(std::stoi(id) * 7 + 1)),
+                                          kNoLoop)});
     if (text.find('_') != std::string::npos) Fail("an underscore in " + text);
     std::string word = text;
     for (char& ch : word)
       if (ch == ' ') ch = '_';
-    std::string record = word + " " + std::to_string(TalkWidth(text)) + " " + speech + "\n";
+    std::string record = word + " " + std::to_string(TalkWidth(text)) + " " + member + "\n";
     if (inGroup) {
       groupLines += "  " + record;
       ++groupCount;
@@ -409,6 +420,8 @@ Bytes DialogueFile(const fs::path& source, char language) {
 
 void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   Office office = PaintOffice();
+  std::vector<PakItem> speech;
+  Bytes dialogue = DialogueFile(text / "SC034.DCN", language, speech);
   auto scene = [&](const std::string& base) {
     return Scrambled(StripComments(ReadSource(text / base)));
   };
@@ -417,7 +430,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SC034.ACE", scene("SC034.ACE")},
       {"SC034.SSD", scene("SC034.SSD")},
       {"SC034.FCC", scene("SC034.FCC")},
-      {"SC034.DCN", Scrambled(DialogueFile(text / "SC034.DCN", language))},
+      {"SC034.DCN", Scrambled(dialogue)},
       // Macro sources carry the language's own comments and are stored as written.
       {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
       {"TLO034.BM", Plain16(office.background)},
@@ -434,6 +447,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)}};
   std::vector<PakItem> faces = ClientFaceFiles();
   officeItems.insert(officeItems.end(), faces.begin(), faces.end());
+  officeItems.insert(officeItems.end(), speech.begin(), speech.end());
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kEffectRate = 22050, kMusicRate = 44100;
@@ -13,7 +14,11 @@ std::vector<int16_t> Murmur();               // a low voice, the probe of the ta
 std::vector<int16_t> DoorCreak();            // a door opening on old hinges, and its latch
 std::vector<int16_t> TelephoneRing();        // two bursts of a bell
 std::vector<int16_t> Rain();                 // rain on the window, a loop without a seam
-std::vector<int16_t> RadioClick();           // the radio's knob, and a breath of static
+std::vector<int16_t> RadioClick();
+// A line spoken by the demo's own voice at 22050 Hz: syllables shaped from the text, around a
+// speaker's pitch in Hz.
+std::vector<int16_t> SyntheticVoice(const std::string& text, float pitch,
+                                    uint32_t seed);  // the radio's knob, and a breath of static
 
 // The pieces, each interleaved left, right, a whole number of bars that loops without a seam.
 enum class Piece {
