@@ -350,10 +350,7 @@ std::string Trimmed(const std::string& s) {
 // The narrowest of the widths in which the whole line fits within five talk lines.
 int TalkWidth(const std::string& text) {
   for (int width : {300, 360, 420, 480, 600}) {
-    TalkLines lines = BreakTalkLines(text.c_str(), width);
-    std::string joined;
-    for (int i = 0; i < lines.count; ++i) joined += (i ? " " : "") + std::string(lines.lines[i]);
-    if (joined == text) return width;
+    if (FitsTalkLines(text.c_str(), width)) return width;
   }
   Fail("the line does not fit five talk lines: " + text);
 }

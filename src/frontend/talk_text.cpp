@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "anim/faces.h"
 #include "audio/music.h"
@@ -152,6 +153,15 @@ TalkLines BreakTalkLines(const char* text, int width) {
   for (auto& l : result.lines) DropTrailingBlank(l);
   result.count = line + 1;
   return result;
+}
+
+bool FitsTalkLines(const char* text, int width) {
+  TalkLines lines = BreakTalkLines(text, width);
+  std::string joined;
+  for (int i = 0; i < lines.count; ++i) joined += (i ? " " : "") + std::string(lines.lines[i]);
+  std::string whole = text;
+  while (!whole.empty() && whole.back() == ' ') whole.pop_back();
+  return joined == whole;
 }
 
 uint16_t TalkColour(int faceSlot) {

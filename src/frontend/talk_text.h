@@ -22,6 +22,8 @@ struct TalkLines {
 // it. Words are broken at blanks; a line takes a word while the large font's width of the line
 // with the word (and its blank) stays below `width`.
 TalkLines BreakTalkLines(const char* text, int width);
+// The whole text stands in the box's lines: no word was dropped.
+bool FitsTalkLines(const char* text, int width);
 
 struct TalkText {
   Picture16Ptr picture;  // width x 25 rows per line; none while no talk text is shown
