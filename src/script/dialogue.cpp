@@ -202,21 +202,23 @@ void BuildMouthPattern(const char* text, bool spoken) {
 
 bool SayLine(const LineToSay& say) {
   // Out of range: nothing happens, as for a name the scene does not have.
-  if (!LineInScene(say.line) || !SpeakerKnown(say.speaker)) return false;
+  if ((!say.text && !LineInScene(say.line)) || !SpeakerKnown(say.speaker)) return false;
   EndTalk();
   if (say.cancelReply) dialogue.replyPending = false;
-  const DialogueLine& line = scene.lines[say.line];
-  int length = static_cast<int>(std::strlen(line.text));
+  const char* text = say.text ? say.text : scene.lines[say.line].text;
+  const char* speech = say.text ? say.speech : scene.lines[say.line].speech;
+  int width = say.text ? say.width : scene.lines[say.line].width;
+  int length = static_cast<int>(std::strlen(text));
   gameClock.talkTextCountdown =
       static_cast<int16_t>(std::min<int>(3 * length + 200, kMostCountdown));
   // A channel outside 1..4 shows the line without speech.
-  bool spoken = say.channel >= 1 && say.channel <= kEffectChannels && line.speech[0] &&
-                PlaySpeech(say.channel, line.speech, say.volume, false) == 1;
-  BuildMouthPattern(line.text, spoken);
+  bool spoken = say.channel >= 1 && say.channel <= kEffectChannels && speech && speech[0] &&
+                PlaySpeech(say.channel, speech, say.volume, false) == 1;
+  BuildMouthPattern(text, spoken);
   if (!spoken) effects.talkDuration = static_cast<float>(length) / 10.0f;
   double ticks = effects.talkDuration / (talk.talkSteps * static_cast<double>(say.speed));
   uint32_t stepTicks = ticks >= 1.0 ? static_cast<uint32_t>(std::lround(ticks)) : 1u;
-  PlaceTalk(say.speaker, line.width, line.text);
+  PlaceTalk(say.speaker, width, text);
   talk.stepTicks = stepTicks;
   dialogue.talking = true;
   // The click that started the talk is still down: the cut-short waits for its release.

@@ -52,6 +52,11 @@ struct LineToSay {
   char flag = 0;
   bool cancelReply = false;
   int owner = -1;  // the macro that says it
+  // A line that is not the scene's (the wrong-action replies): its text, width and speech
+  // member; `line` is then not read.
+  const char* text = nullptr;
+  int width = 0;
+  const char* speech = nullptr;
 };
 // Says the line; false (and nothing happens) when the line or speaker is out of range.
 bool SayLine(const LineToSay& say);

@@ -15,6 +15,7 @@
 #include "frame/configuration.h"
 #include "frontend/talk_text.h"
 #include "macro_fixture.h"
+#include "packed_fixture.h"
 #include "platform/display.h"
 #include "platform/game_clock.h"
 #include "platform/host/common/process_lock.h"
@@ -27,15 +28,7 @@
 namespace {
 
 PackedPicture8 Packed(int width, int height, uint16_t colour) {
-  Picture8Ptr p = NewPicture8(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  p->colours[1] = colour;
-  std::memset(p->Pixels(), 2, static_cast<size_t>(width) * height);
-  std::vector<uint8_t> bytes = WritePackedPicture8(*p);
-  PackedPicture8 packed;
-  packed.bytes.reset(static_cast<uint8_t*>(::operator new(bytes.size())));
-  std::memcpy(packed.bytes.get(), bytes.data(), bytes.size());
-  packed.size = static_cast<uint32_t>(bytes.size());
-  return packed;
+  return FilledPacked8(width, height, colour);
 }
 
 // A scene with three faces, lines 100.. and groups 1 (three lines), 2 (nine lines) and 3 (none),
@@ -44,12 +37,7 @@ class TalkTest : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
-    ASSERT_EQ(StartFrameClock(IdleForTests), 0);
-    b().Show();
-    InitDisplay(nullptr);
-    ASSERT_EQ(SetupDisplay(kDisplayWindowed, 640, 480, 16, kBufferWidth, kBufferHeight, 0), 0);
-    ClearSprites();
-    compositor = Compositor{};
+    ASSERT_TRUE(StartTestDisplay());
     AllocateWorkingBlock();
     background_ = NewPicture16(kBufferWidth, kBufferHeight);
     std::fill(background_->Pixels(), background_->Pixels() + kBufferWidth * kBufferHeight,
