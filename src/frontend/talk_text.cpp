@@ -46,6 +46,13 @@ void Append(char* line, const char* word, size_t n) {
   line[length + std::min(n, room)] = 0;
 }
 
+// The text cut to what the field holds (an answer text to its 79 characters).
+void CopyCut(char* dest, size_t capacity, const char* source) {
+  size_t n = strnlen(source, capacity - 1);
+  std::memcpy(dest, source, n);
+  dest[n] = 0;
+}
+
 void DropTrailingBlank(char* line) {
   size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == ' ') line[length - 1] = 0;
@@ -257,7 +264,7 @@ void OpenAnswerMenu(int x, int y, int first, int count, uint16_t outline, uint16
       break;
     }
     char cut[kMaxTalkLineChars + 1];
-    std::snprintf(cut, sizeof cut, "%s", line.text);
+    CopyCut(cut, sizeof cut, line.text);
     int width = StringWidth(kLargeFont, cut) + 4;
     width += width & 1;
     // No line reaches past the visible screen from its x.
@@ -275,7 +282,7 @@ void OpenAnswerMenu(int x, int y, int first, int count, uint16_t outline, uint16
                                kClipRight, kClipBottom, 0);
     line.x = static_cast<int16_t>(x + display.viewX);
     line.y = static_cast<int16_t>(y + display.viewY + kTalkLineStep * k);
-    std::snprintf(line.text, sizeof line.text, "%s", scene.lines[first + line.index].text);
+    CopyCut(line.text, sizeof line.text, scene.lines[first + line.index].text);
     DrawMenuLine(line, false, outline, fill);
   }
   answerMenu.count = n;
