@@ -1,6 +1,7 @@
 // The hero's drawing in the demo's office: standing lit, scaled, sorted against the furniture
 // and with his shadow on the rug, and a walking frame with its shadow, against a memcpy of a
-// 640x480 picture (Memcpy/640x480) in the same run.
+// 640x480 picture (Memcpy/640x480) in the same run; and one frame's stepping with the hero and
+// the client both walking (against Memcpy/1024x480).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,17 +14,20 @@
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
+#include "anim/stepping.h"
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "frame/configuration.h"
 #include "hero_fixture.h"
 #include "platform/display.h"
+#include "platform/game_clock.h"
 #include "resources/pak_archive.h"
 #include "script/macro_compiler.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "world/scene.h"
+#include "world/walkers.h"
 
 namespace {
 
@@ -86,5 +90,46 @@ void HeroWalking(benchmark::State& state) {
   }
 }
 BENCHMARK(HeroWalking)->Name("HeroFrame/walking");
+
+// The hero walks along the rug and the client across the room; both start again before they
+// arrive, so that every iteration steps two walkers.
+void StartWalkers() {
+  hero.x = 150;
+  hero.y = 420;
+  hero.waypointX[0] = 150;
+  hero.waypointY[0] = 420;
+  hero.waypointX[1] = 550;
+  hero.waypointY[1] = 420;
+  hero.waypointCount = 2;
+  hero.waypointIndex = 1;
+  hero.lastDistanceX = hero.lastDistanceY = 10000.0f;
+  StartHeroWalk(550, 420);
+  hero.turnPlaying = 0;
+  walkers.persons[0].x = 560;
+  walkers.persons[0].y = 340;
+  StartPersonWalk(0, 120, 340);
+}
+
+void StepFrameOffice(benchmark::State& state) {
+  if (!SetUpHero() || scene.personCount < 1) {
+    state.SkipWithError("no demo game");
+    return;
+  }
+  ResetWalkersForScene();
+  if (personSprites[0] < 0) personSprites[0] = CreateSprite(nullptr, 2, 1.0f, 0, 0, 640, 480, 0);
+  walkers.persons[0].far = 476;
+  scene.persons[0].near = 36;
+  hero.noScaling = 0;
+  hero.scaleFixed = 0;
+  int step = 0;
+  for (auto _ : state) {
+    if (step++ % 24 == 0) StartWalkers();
+    gameClock.heroStepTimer = 0;
+    gameClock.personStepTimers[0] = 0;
+    StepHero();
+    StepPersons();
+  }
+}
+BENCHMARK(StepFrameOffice)->Name("StepFrame/office");
 
 }  // namespace

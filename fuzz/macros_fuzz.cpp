@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "anim/stepping.h"
 #include "audio/effects.h"
 #include "audio/sound_output.h"
 #include "fuzz_support.h"
@@ -17,6 +18,7 @@
 #include "session/game_loop.h"
 #include "session/session_state.h"
 #include "world/scene.h"
+#include "world/walkers.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   ResetMacroStates();
+  ResetWalkersForScene();
   gameLoop.scriptsPaused = 0;
   RunMacroToEnd("PRE");
   ActivateMacro("INIT");
@@ -93,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunDelayedMacro();
     ActivateAnimaFrameMacro(frame % 3, frame % 20, frame % 2);
     RunMacrosForFrame();
+    StepHero();
+    StepPersons();
   }
   return 0;
 }

@@ -95,6 +95,27 @@ int main(int argc, char** argv) {
       "  TALKRANDOM ANNA 7 1 + TALKRANDOMINDEX ROOK 7 -1 1 - TALKRANDOMINDEX ROOK 7 99 2 +\n"
       "  DIALOG LEFT 7 SETDIALOG 7 -1 0 SETDIALOG 7 40 1 HIDEFACEAT R HIDEFACEAT X\n"
       "  HIDEFACE L SETPOSXY -32768 32767 TALK BOB 100 0 - HIDETALK TALK RIGHT 999 2 -\n");
+  // The walker commands with who as no name (-1), the hero (102) and the last person, and
+  // numbers at the edges: 0, the person count and 32767.
+  std::string walkers = "[INIT]\n";
+  for (const char* who : {"NOBODY", "ROOK", "BOB"})
+    for (const char* n : {"0", "2", "32767", "-1"}) {
+      std::string w = who, v = n;
+      walkers += "  SETPOSITION " + w + " " + v + " " + v + " WALKTO " + w + " 300 " + v + " -\n";
+      walkers += "  WALKTODIR " + w + " " + v + " 200 " + v + " - MOVEP " + w + " " + v + " 1\n";
+      walkers += "  MOVEAR " + w + " 1 1 " + v + " SETFRAME " + w + " " + v + " 2 SHOWFRAME " + w +
+                 " " + v + "\n";
+      walkers += "  SETPERSONDATA " + w + " " + v + " " + v + " " + v + " " + v + " SETPERSPY " +
+                 w + " " + v + " SETDIRWALK " + w + " 1 CHKDISTANCE " + w + " 1\n";
+      walkers += "  SETCHKPRIOR " + w + " " + v + " HIDE " + w + " PUNDERP " + w +
+                 " ANNA PUNDERE " + w + " DESK POVERE " + w + " DESK GETPERSONX " + w +
+                 " X GETPERSONY " + w + " Y\n";
+      walkers += std::string("  WALKEFFECT ") + who + " " + n + " ZEGAR.SND" +
+                 (w == "ROOK" ? "" : " 0 1 " + v) + " ROOKTEMPO SLOW LOOKTO " + v + " " + v +
+                 " ROTATETO " + v + " 9 STAY LD STAY RU* STAYDEF POINTROTATE " + v + "\n";
+    }
+  walkers += "  SCROLLMARGINL 0 SCROLLMARGINR 32767 LOCKWALK UNLOCKWALK CHWINDOW ROOK 0 0 9 9\n";
+  corpus.Save("walkers", walkers);
   corpus.Save("endif_first", "[A] INC X ENDIF");
   corpus.Save("comment_to_end", "[A] INC X / never closed");
   corpus.Save("headers", "[A] [B] [C] [D] [E] [F] [G] [H]");

@@ -2,7 +2,9 @@
 // hero and his shadows, faces, cursors, icons and menu pictures.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -28,6 +30,9 @@ Canvas PaintHero(int directionClass, float phase, bool coat = true);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
 Canvas PaintGeneralShadow();
+// The client, the office's visitor: the hero's figure in another coat, in a direction class at
+// a walking phase, the same size and feet point as the hero's pictures.
+Canvas PaintClient(int directionClass, float phase);
 // A face portrait (128 x 128, the background transparent) with its eyes open and its mouth
 // shut at the given places, and the pictures laid over them: eyes stage 0..2 (open to shut),
 // mouth stage 0..4 (shut to wide open), each for its place (x, y) and as wide as the place lies
@@ -43,3 +48,20 @@ Canvas PaintClientMouth(int x, int y, int stage);
 // A small picture by its member name's family (cursor frames, selector buttons, the tool strip
 // and others); frame is the number in the name.
 Canvas PaintIcon(const std::string& family, int frame, int width, int height);
+
+// Films. The photograph turned over: ten frames of one size. The client's cigarette: a base
+// 240 x 160 (an oval window's width) and smoke frames with their places in it. The hero's
+// question mark: its base first, then the frames over it.
+struct PlacedFrame {
+  Canvas picture;
+  int x, y;
+};
+std::vector<Canvas> PaintPhotoFilm();
+Canvas PaintSmokeBase();
+std::vector<PlacedFrame> PaintSmokeFrames();
+std::vector<Canvas> PaintHmmFilm();
+
+// The oval window of a width: its clearing counts (80 rows of the upper half of an oval 160
+// rows high) and its border ring's blend levels (0 .. 31), w x h, 6 pixels round the oval.
+std::vector<uint16_t> OvalClearCounts(int width);
+std::vector<uint8_t> OvalRingLevels(int width, int& w, int& h);

@@ -67,9 +67,6 @@ Bytes Scrambled(Bytes text) {
 Bytes Packed(const Canvas& c) {
   return WritePackedPicture8(*c.ToPicture8());
 }
-Bytes Plain8(const Canvas& c) {
-  return WritePicture8(*c.ToPicture8());
-}
 Bytes Plain16(const Canvas& c) {
   return WritePicture16(*c.ToPicture16());
 }
@@ -115,28 +112,24 @@ Bytes Anchors(int count) {
   return out;
 }
 
-// Eighty colours from black to lamp light, brighter for larger table numbers.
-Bytes ColourTable(int number) {
+// The oval window's clearing counts: 80 little-endian 16-bit numbers.
+Bytes OvalTable(int width) {
   Bytes out;
-  for (int i = 0; i < kColourTableBytes / 2; ++i) {
-    float level = float(i) / (kColourTableBytes / 2 - 1) * number / 316.0f;
-    Rgb c = Scale(Hex(0xffe0b0), level);
-    uint16_t v = uint16_t(int(c.r * 31) << 11 | int(c.g * 63) << 5 | int(c.b * 31));
-    out.push_back(uint8_t(v & 255));
-    out.push_back(uint8_t(v >> 8));
+  for (uint16_t n : OvalClearCounts(width)) {
+    out.push_back(uint8_t(n & 255));
+    out.push_back(uint8_t(n >> 8));
   }
   return out;
 }
 
-// A round light mask: full light in the middle, none at the rim.
-Canvas LightMask(int number) {
-  int size = number / 4;
-  Canvas c(size, size);
-  c.FillRect(0, 0, float(size), float(size), [&](float x, float y) {
-    float d = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
-    return Scale(Rgb{1, 1, 1}, std::max(0.05f, 1 - d));
-  });
-  return c;
+// The oval window's border: a packed 8-bit ring whose colour k is blue k, the blend level.
+Bytes OvalBorder(int width) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> levels = OvalRingLevels(width, w, h);
+  Picture8Ptr p = NewPicture8(uint16_t(w), uint16_t(h));
+  for (int k = 0; k < 32; ++k) p->colours[k] = uint16_t(k);
+  for (size_t i = 0; i < levels.size(); ++i) p->Pixels()[i] = uint8_t(levels[i] * 2);
+  return WritePackedPicture8(*p);
 }
 
 // A standing picture, placed so that the engine's fixed anchor falls on the feet.
@@ -294,14 +287,15 @@ Bytes SessionFile(const fs::path& text, const GameFile& f) {
       return StripComments(ReadSource(text / f.name));
     case FileForm::Samples:
       return EncodePlainSample(f.name == "SFX.S16" ? ClockTick() : Murmur(), kNoLoop);
-    case FileForm::ColourTable:
-      return ColourTable(std::stoi(stem.substr(2)));
+    case FileForm::OvalTable:
+      return OvalTable(std::stoi(stem.substr(2)));
+    case FileForm::OvalBorder:
+      return OvalBorder(std::stoi(stem.substr(2)));
     case FileForm::Anchors:
       return Anchors(f.count);
     case FileForm::Picture16:
       return IconFile(stem);
     case FileForm::Picture8:
-      return Plain8(LightMask(std::stoi(stem.substr(2))));
     case FileForm::Packed8:
       for (const GlobalFaceSet& face : kGlobalFaces)
         if (stem.rfind(face.prefix, 0) == 0) return FaceFile(face, stem);
@@ -441,10 +435,29 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
       {"TELEFON.PSD", EncodeAdpcmMono(TelephoneRing(), kNoLoop)},
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
-      {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)}};
+      {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)},
+      {"KARTKA.PSD", EncodeAdpcmMono(PaperRustle(), kNoLoop)}};
   std::vector<PakItem> faces = ClientFaceFiles();
   officeItems.insert(officeItems.end(), faces.begin(), faces.end());
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
+  officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
+  // The client's walking frames: the five painted directions, twelve frames a stride each.
+  const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
+  for (const auto& [ring, cls] : clientSequences)
+    for (int f = 0; f < 12; ++f) {
+      char name[16];
+      std::snprintf(name, sizeof name, "KLI%d_%02d.PBM", ring, f + 1);
+      officeItems.push_back({name, Packed(PaintClient(cls, f / 12.0f))});
+    }
+  // The office's films: the photograph, and the client's cigarette on its base.
+  officeItems.push_back({"SC034.FCM", scene("SC034.FCM")});
+  std::vector<Canvas> photo = PaintPhotoFilm();
+  for (size_t k = 0; k < photo.size(); ++k)
+    officeItems.push_back({Numbered("PHOTO", int(k + 1), 2, ".PBM"), Packed(photo[k])});
+  officeItems.push_back({"SMOKE.PBM", Packed(PaintSmokeBase())});
+  std::vector<PlacedFrame> smoke = PaintSmokeFrames();
+  for (size_t k = 0; k < smoke.size(); ++k)
+    officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
@@ -499,6 +512,13 @@ int main(int argc, char** argv) {
     archives[f.archive].push_back({f.name, f.form == FileForm::Animation
                                                ? MenuAnimation()
                                                : IconFile(f.name.substr(0, f.name.find('.')))});
+  // The global film: the hero's question mark, its frames and its hum.
+  std::vector<PakItem>& global = archives[kGlobalPak];
+  global.push_back({"GLOBAL.FCM", Scrambled(StripComments(ReadSource(text / "GLOBAL.FCM")))});
+  std::vector<Canvas> hmm = PaintHmmFilm();
+  for (size_t k = 0; k < hmm.size(); ++k)
+    global.push_back({Numbered("HMM", int(k), 1, ".PBM"), Packed(hmm[k])});
+  global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   // The menu's piece, again under the name a savegame made during the menu music keeps, the
   // office's theme and the radio's second piece.

@@ -134,6 +134,37 @@ std::vector<int16_t> RadioClick() {
   return out;
 }
 
+std::vector<int16_t> PaperRustle() {
+  std::vector<int16_t> out(kEffectRate * 4 / 10);
+  Noise noise{31};
+  float low = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    // Three crackles of dry paper, each a burst of bright noise.
+    float env = 0;
+    for (float start : {0.0f, 0.09f, 0.21f})
+      if (t >= start) env += std::exp(-(t - start) * 35) * std::min(1.0f, (t - start) * 400);
+    float n = noise.Next();
+    low += (n - low) * 0.3f;
+    out[i] = Clip((n - low) * env * 0.6f);
+  }
+  return out;
+}
+
+std::vector<int16_t> Hmm() {
+  std::vector<int16_t> out(kEffectRate * 6 / 10);
+  float phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    float pitch = 110 + 30 * std::max(0.0f, t - 0.35f) / 0.25f;
+    phase += kTau * pitch / kEffectRate;
+    float env = std::min(1.0f, t * 20) * std::min(1.0f, (0.6f - t) * 10);
+    float voice = std::sin(phase) + 0.5f * std::sin(2 * phase) + 0.25f * std::sin(3 * phase);
+    out[i] = Clip(voice * env * 0.35f);
+  }
+  return out;
+}
+
 namespace {
 
 struct Tune {

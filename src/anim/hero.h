@@ -63,6 +63,22 @@ struct HeroState {
   ShadowLayer shadows[2];
   int16_t shadowLevel = 8;    // SETSHADOW's level, 0 .. 32
   int16_t shadowCaster = -1;  // SHADOWONE's entry, -1 when none
+
+  // Stepping: the timer periods, the walk's owner and the marks of the player's walks.
+  int16_t stepDelay = 4;   // ticks between two steps of an insertion
+  int16_t walkPeriod = 4;  // the base of the step timer
+  int16_t lastWalkSide = 1;
+  int16_t standingDirection = 0;  // the facing code after a rotation frame: 0, 3, 6 or 9
+  uint8_t steppedAside = 0;       // he steps aside from a person: the fast walk
+  uint8_t slowTempo = 0;          // ROOKTEMPO with a word other than "FREE"
+  uint8_t walkAllowed = 1;        // LOCKWALK, UNLOCKWALK
+  float lastDistanceX = 10000.0f, lastDistanceY = 10000.0f;  // to the waypoint, last step
+  uint8_t stepSoundDue = 0;   // a step sound plays at the next frame 2
+  uint8_t nextStepSound = 0;  // which of the two step sounds plays next
+  int16_t ownerMacro = -1;    // the macro that started the walk or the turn
+  uint8_t playerWalk = 0;     // the walk was planned for the player
+  uint8_t depthCheck = 1;     // SETCHKPRIOR: his steps re-sort him in depth
+  uint16_t turnsQueued = 0;   // counts the turns started, so a command sees whether it started one
 };
 extern HeroState hero;
 

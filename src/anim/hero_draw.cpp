@@ -49,6 +49,13 @@ void ShowScaled(const Picture8* picture, const Anchor& anchor) {
              static_cast<int>(hero.y - anchor.y * s), target, kKeepStep);
 }
 
+// A walking or turning frame in the work picture, lit by the scene's lights where he stands.
+Picture8* Lit(Picture8* picture) {
+  hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
+  DarkenColours(picture, hero.brightness);
+  return picture;
+}
+
 int SpriteIndex(int16_t id) {
   return FindSprite(id);
 }
@@ -69,6 +76,10 @@ void PlaceAgainst(int16_t walker, int16_t other, bool inFront) {
 }
 
 }  // namespace
+
+void PlaceSpriteAgainst(int16_t walker, int16_t other, bool inFront) {
+  PlaceAgainst(walker, other, inFront);
+}
 
 ScaledStep StepFor(float scale, int side) {
   uint32_t step = static_cast<uint32_t>(65535.0f / scale);
@@ -91,7 +102,7 @@ void DrawHeroFrame() {
     if (picture < 0 || picture >= r.set->count) return;
     int16_t side = hero.side;
     hero.side = hero.currentTurn.side;
-    ShowScaled(Unpacked(r.set->frames[picture]), r.set->anchors[picture]);
+    ShowScaled(Lit(Unpacked(r.set->frames[picture])), r.set->anchors[picture]);
     hero.side = side;
     return;
   }
@@ -99,7 +110,7 @@ void DrawHeroFrame() {
   if (c < 0 || c >= kHeroClassCount || f < 0 || f >= kHeroWalkFrames) return;
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
-  ShowScaled(Unpacked(set.frames[f]), set.anchors[f]);
+  ShowScaled(Lit(Unpacked(set.frames[f])), set.anchors[f]);
 }
 
 float StandingScale(int cls, float perspective) {

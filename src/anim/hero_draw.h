@@ -37,6 +37,9 @@ void DarkenColours(Picture8* picture, float brightness);
 // than the list is long.
 void SortWalkerInDepth(int16_t sprite, float footX, float footY);
 
+// Moves a walker's sprite one place at a time until it lies in front of (or behind) the other.
+void PlaceSpriteAgainst(int16_t walker, int16_t other, bool inFront);
+
 // The 16.16 step of a scaled draw for a scale, mirrored for side -1.
 struct ScaledStep {
   uint16_t fraction = 0;

@@ -288,6 +288,7 @@ void QueueTurn(int count, const TurnEntry* listed) {
   hero.turnPosition = 0;
   hero.currentTurn = hero.turns[0];
   hero.turnPlaying = 1;
+  ++hero.turnsQueued;
 }
 
 void TurnHero(int fromClass, int fromSide, int toClass, int toSide, bool walkingFamily) {

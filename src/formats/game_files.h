@@ -41,15 +41,16 @@ constexpr int kFaceSize = 128;
 
 // The form a file is read in.
 enum class FileForm {
-  Picture16,    // .BM
-  Picture8,     // plain .PBM
-  Packed8,      // packed .PBM
-  Anchors,      // .SFB: signed 16-bit triples, `count` of them
-  ColourTable,  // CM*.BIN: 80 colours of 5-6-5
-  Samples,      // .S16: sample header and 16-bit PCM
-  PlainText,    // read unscrambled
-  Music,        // packed stereo ADPCM
-  Animation,    // .FLX
+  Picture16,   // .BM
+  Picture8,    // plain .PBM
+  Packed8,     // packed .PBM
+  Anchors,     // .SFB: signed 16-bit triples, `count` of them
+  OvalTable,   // CM*.BIN: an oval window's clearing counts, 80 of 16 bits
+  OvalBorder,  // IM*.PBM: an oval window's border mask, packed
+  Samples,     // .S16: sample header and 16-bit PCM
+  PlainText,   // read unscrambled
+  Music,       // packed stereo ADPCM
+  Animation,   // .FLX
 };
 
 struct GameFile {
@@ -60,7 +61,7 @@ struct GameFile {
   int maxBytes = 0;  // when above 0: the largest the file may be
 };
 
-constexpr int kColourTableBytes = 160;
+constexpr int kOvalTableBytes = 160;
 constexpr int kStandingPictureBytes = 12000;  // the slot of a standing picture
 constexpr int kHeroFrames = 12;               // walking and standing frames of each direction class
 constexpr int kHeroRotationFrames = 17;
@@ -128,8 +129,8 @@ inline std::vector<GameFile> SessionFiles() {
   add("SFX.S16", FileForm::Samples);
   add("TALK.S16", FileForm::Samples);
   for (int n : {220, 240, 260, 280, 300, 310, 316})
-    add(Numbered("CM", n, 3, ".BIN"), FileForm::ColourTable);
-  for (int n : {240, 260, 280, 300, 312}) add(Numbered("IM", n, 3, ".PBM"), FileForm::Picture8);
+    add(Numbered("CM", n, 3, ".BIN"), FileForm::OvalTable);
+  for (int n : {240, 260, 280, 300, 312}) add(Numbered("IM", n, 3, ".PBM"), FileForm::OvalBorder);
   for (const char* cls : kHeroClasses) {
     add(std::string(cls) + ".SFB", FileForm::Anchors, kHeroFrames);
     for (int n = 1; n <= kHeroFrames; ++n) add(Numbered(cls, n, 1, ".PBM"), FileForm::Packed8);

@@ -11,10 +11,12 @@
 #include "draw/text.h"
 #include "platform/input.h"
 #include "script/dialogue.h"
+#include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
+#include "script/walker_commands.h"
 #include "world/interaction.h"
 #include "world/walk_area.h"
 
@@ -308,8 +310,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kItemPresent] = ItemPresent;
   t[code::kPointInSecArea] = PointInSecArea;
   t[code::kPointInWalkArea] = PointInWalkArea;
-  t[code::kSetPosition] = SetPositionCommand;
-  t[code::kStay] = StayCommand;
+  AddWalkerCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;
@@ -327,6 +328,9 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kSetDialog] = SetDialogCommand;
   t[code::kHideFaceAt] = HideFaceAtCommand;
   t[code::kTalkRandomIndex] = TalkRandomIndexCommand;
+  t[code::kRunFilm] = RunFilmCommand;
+  t[code::kRunFilmP] = RunFilmPCommand;
+  t[code::kRunGlobalFilmP] = RunGlobalFilmPCommand;
   return t;
 }
 

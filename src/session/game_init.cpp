@@ -7,6 +7,7 @@
 #include <string>
 
 #include "anim/faces.h"
+#include "anim/films.h"
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
@@ -23,6 +24,7 @@
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
 #include "resources/pak_archive.h"
+#include "script/film_commands.h"
 #include "script/variables.h"
 #include "session/game_loop.h"
 #include "session/language.h"
@@ -101,20 +103,30 @@ void LoadCursorAnimations() {
       globals.cursorAnimations[i++] = LoadGlobal16(Numbered(r.prefix, n, r.digits, ".BM"));
 }
 
-void LoadColourTables() {
-  static const int kTables[kColourTables] = {220, 240, 260, 280, 300, 310, 316};
-  for (int i = 0; i < kColourTables; ++i) {
-    std::string name = Numbered("CM", kTables[i], 3, ".BIN");
-    LoadPakFile(GlobalArchiveOf(name.c_str()), name.c_str(), globals.colourTables[i],
-                sizeof globals.colourTables[i]);
+// The oval windows' clearing tables, "CM<width>.BIN": 80 little-endian counts each.
+void LoadOvalTables() {
+  for (int i = 0; i < kOvalSizes; ++i) {
+    std::string name = Numbered("CM", kOvalWidths[i], 3, ".BIN");
+    uint8_t bytes[kOvalRows * 2] = {};
+    LoadPakFile(GlobalArchiveOf(name.c_str()), name.c_str(), bytes, sizeof bytes);
+    for (int r = 0; r < kOvalRows; ++r)
+      ovalWindows.clearing[i][r] = static_cast<uint16_t>(bytes[2 * r] | bytes[2 * r + 1] << 8);
   }
 }
 
-void LoadLightMasks() {
-  static const int kMasks[kLightMasks] = {240, 260, 280, 300, 312, 312};
-  for (int i = 0; i < kLightMasks; ++i) {
+// The oval windows' border masks, packed and unpacked here once. Sizes 1 to 6 take them in
+// order; 310 and 316 share the 312 ring, which is why it is named twice.
+void LoadOvalBorders() {
+  static const int kMasks[kOvalBorders] = {240, 260, 280, 300, 312, 312};
+  for (int i = 0; i < kOvalBorders; ++i) {
     std::string name = Numbered("IM", kMasks[i], 3, ".PBM");
-    globals.lightMasks[i] = LoadPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
+    PackedPicture8 packed = LoadPackedPicture8(GlobalArchiveOf(name.c_str()), name.c_str());
+    ovalWindows.borders[i].reset();
+    if (!packed) continue;
+    Picture8Ptr mask = NewPicture8(packed.Width(), packed.Height());
+    size_t capacity = sizeof(Picture8) + size_t{packed.Width()} * packed.Height();
+    if (UnpackInto(packed, reinterpret_cast<uint8_t*>(mask.get()), capacity))
+      ovalWindows.borders[i] = std::move(mask);
   }
 }
 
@@ -275,8 +287,8 @@ void LoadGlobalAssets() {
   LoadCursorAnimations();
   globals.guiFrame = LoadGlobal16("RAMA.BM");
   globals.slider = LoadGlobal16("SUWAK.BM");
-  LoadColourTables();
-  LoadLightMasks();
+  LoadOvalTables();
+  LoadOvalBorders();
 }
 
 void WipeScreen(bool paced) {
@@ -325,6 +337,8 @@ void StartGameSession() {
   sceneLoop.sceneGroup = 0;
   fadeRequested = 0;
   fadeStepHook = DrawFirePicture;
+  // Until the selector itself arrives, closing it is clearing its flag.
+  closeSelectorHook = [] { selector.open = 0; };
   if (kMusicEnabled) SetMusicName(kMenuMusic);
   SetFirstScene("SC034");
   SetVariable(variables.last, 33);

@@ -17,8 +17,6 @@ constexpr int kBusyCursorFrames = 20, kBusyCursorCycle = 10;
 constexpr int kGunPictures = 5;
 constexpr int kFirePictures = 32;
 constexpr int kCursorAnimationPictures = 186;
-constexpr int kColourTables = 7, kColourTableColours = 80;
-constexpr int kLightMasks = 6;
 constexpr int kGameClockSlot = 1, kGameClockPeriodMs = 5;
 constexpr int kCallbackSlot = 2, kCallbackPeriodMs = 14;
 
@@ -32,8 +30,6 @@ struct GlobalAssets {
   std::vector<uint8_t> effectBank, talkBank;  // first session
   Picture16Ptr cursorAnimations[kCursorAnimationPictures];
   Picture16Ptr guiFrame, slider;
-  uint16_t colourTables[kColourTables][kColourTableColours] = {};
-  Picture8Ptr lightMasks[kLightMasks];
   uint32_t firstSessionLoads = 0;  // how often the first-session pictures were loaded
 };
 extern GlobalAssets globals;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "anim/faces.h"
+#include "anim/stepping.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "draw/sprites.h"
@@ -266,10 +267,12 @@ bool RunFrame() {
   UpdateControl();                                  // 18
   if (gameLoop.sceneChangeRequested) return false;  // 19
   StepSpecialSceneScroll();                         // 20
-  StepAnswerMenu();                                 // 21
-  StepBlinkingFaces();                              // 22
-  StepTalk();                                       // 23
-  /* 24 to 26: the hero, the persons and the animas step (stepping) */
+  StepAnswerMenu();     // 21
+  StepBlinkingFaces();  // 22
+  StepTalk();           // 23
+  StepHero();           // 24
+  StepPersons();        // 25
+  /* 26: the animas step (insertions and animas) */
   StepLoadAtStart();  // 27
   StepInGameMenu();   // 28
   /* 29: the tool screen (tool screen) */

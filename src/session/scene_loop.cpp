@@ -34,11 +34,13 @@
 #include "session/session_state.h"
 #include "world/interaction.h"
 #include "world/scene.h"
+#include "world/walkers.h"
 
 namespace {
 
 constexpr int kSelectorDepth = 950, kSelectorButtons = 5;
 constexpr int kHeroDepth = 900, kPersonDepth = 2;
+constexpr float kPersonSpriteKind = 1.0f;  // 8-bit pictures, scaled and mirrored as drawn
 constexpr int kParkedY = 500;
 constexpr float kHeroRightEdge = 650.0f;
 
@@ -48,7 +50,6 @@ struct OverlaySprites {
   int16_t buttons[kSelectorButtons] = {-1, -1, -1, -1, -1};
 };
 OverlaySprites overlays;
-int16_t personSprites[kMaxPersons];
 
 bool SceneIs(const char* name) {
   return std::strcmp(sceneLoop.sceneFile, name) == 0;
@@ -86,8 +87,8 @@ void CreateMovingSprites() {
     if (personSprites[i] >= 0) RemoveSprite(personSprites[i]);
     personSprites[i] = -1;
     if (i < scene.personCount)
-      personSprites[i] = CreateSprite(nullptr, kPersonDepth, kKeepStep, v.clipLeft, v.clipTop,
-                                      v.clipRight, v.clipBottom, 0);
+      personSprites[i] = CreateSprite(nullptr, kPersonDepth, kPersonSpriteKind, v.clipLeft,
+                                      v.clipTop, v.clipRight, v.clipBottom, 0);
   }
 }
 
@@ -115,6 +116,12 @@ void ResetSceneState() {
   hero.y = 240.0f;
   hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
   ResetHeroForScene();
+  ResetWalkersForScene();
+  hero.steppedAside = hero.playerWalk = hero.stepSoundDue = 0;
+  hero.lastDistanceX = hero.lastDistanceY = 10000.0f;
+  hero.ownerMacro = -1;
+  hero.depthCheck = hero.walkAllowed = 1;
+  gameClock.heroStepTimer = 0;
   baseBrightness = kSceneBaseBrightness;
   SetMusicFactor(1.0f);
   gameLoop.idleFrames = 0;

@@ -2,6 +2,7 @@
 // lookups by name and id that the scripts use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -253,3 +254,16 @@ void LoadClickAreas(const char* file);
 void LoadAnimas(const char* file);
 void LoadSceneSounds(const char* file);
 void LoadFilms(const char* file);
+
+// Reading one film of a film file from the loaded text (the scene's file and "GLOBAL.FCM" share
+// the reader). A fault leaves its message in `fault` and the read answers false: the scene's
+// loader stops the scene with it, the global film's loader refuses the film.
+struct FilmRead {
+  const char* file;
+  int slot;     // the film slot filled; the global film takes kMaxFilms
+  bool global;  // effect sounds are played by name, as "name.S16" from the global archive
+  char fault[160];
+};
+// `word` holds the film's "[NAME]" and becomes the next film's name word, or "" at the end.
+// The frame names are appended at scene.frameNameCount.
+bool ReadFilm(FilmRead& read, char* word, size_t capacity);

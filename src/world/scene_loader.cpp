@@ -36,6 +36,8 @@ void FreeSceneDescription() {
     e = SceneEntry{};
   }
   if (compositor.background == scene.view.background.get()) compositor.background = nullptr;
+  if (compositor.captureBackground == scene.view.background.get())
+    compositor.captureBackground = nullptr;
   bool loading = scene.view.loading;
   scene.view = SceneView{};
   scene.view.loading = loading;
@@ -60,7 +62,8 @@ void ReadBackground(const char* file) {
   UpperCase(name);
   CopyName(v.backgroundName, name);
   v.background = NeedPicture16(file, v.backgroundName);
-  compositor.background = v.background.get();
+  // What lies under the sprites, and what compositions below a depth start from.
+  compositor.background = compositor.captureBackground = v.background.get();
   if (v.wide) {
     int limit = v.background->width - 640;
     v.scrollLimit = limit > kMaxScroll ? kMaxScroll : RoundDownTo4(limit < 0 ? 0 : limit);

@@ -1,6 +1,8 @@
 // The scene's sounds (.SSD) and films (.FCM).
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,68 +32,107 @@ void DecodeSceneSound(const char* member, SceneSound& sound) {
   sound.size = static_cast<uint32_t>(written);
 }
 
-void AddFrameName(const char* file, const char* word, bool positioned) {
-  CheckRoom(file, scene.frameNameCount, kMaxFrameNames, "frames");
+// A fault of a film file: the message goes to the caller, which decides how the read ends.
+bool FilmFault(FilmRead& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool FilmFault(FilmRead& r, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(r.fault, sizeof r.fault, format, args);
+  va_end(args);
+  return false;
+}
+
+bool FilmShort(FilmRead& r, int16_t& value) {
+  if (AtTextEnd()) return FilmFault(r, "Unexpected end of %s file\n", r.file);
+  ReadShort(TextBuffer, &value);
+  return true;
+}
+
+// A word that reads as a number stands where a name belongs.
+bool IsNumberWord(const char* word) {
+  const char* p = word[0] == '-' ? word + 1 : word;
+  if (!*p) return false;
+  for (; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+bool AddFrameName(FilmRead& r, const char* word, bool positioned) {
+  if (scene.frameNameCount >= kMaxFrameNames)
+    return FilmFault(r, "Too many frames in %s file\n", r.file);
   FrameName& f = scene.frameNames[scene.frameNameCount];
   CopyName(f.name, word);
-  CheckFlatName(file, f.name);
+  if (std::strpbrk(f.name, "/\\:") || IsNumberWord(f.name))
+    return FilmFault(r, "Bad name %s in %s file\n", f.name, r.file);
   f.x = f.y = 0;
-  if (positioned) {
-    f.x = NeedShort(file);
-    f.y = NeedShort(file);
-  }
+  if (positioned && !(FilmShort(r, f.x) && FilmShort(r, f.y))) return false;
   ++scene.frameNameCount;
+  return true;
 }
 
-void ReadEffect(const char* file, int film) {
-  FilmEffect* effects = scene.filmEffects[film];
+bool ReadEffect(FilmRead& r) {
+  FilmEffect* effects = scene.filmEffects[r.slot];
   int e = 0;
   while (e < kMaxFilmEffects && effects[e].frame >= 0) ++e;
-  if (e == kMaxFilmEffects) SceneFail("Too many effects in %s file\n", file);
+  if (e == kMaxFilmEffects) return FilmFault(r, "Too many effects in %s file\n", r.file);
   FilmEffect& effect = effects[e];
-  effect.frame = static_cast<int16_t>(scene.frameNameCount - scene.films[film].firstFrame);
-  NeedWord(file, effect.sound);
-  UpperCase(effect.sound);
-  effect.soundNumber = static_cast<int16_t>(FindSceneSoundByName(effect.sound));
-  effect.channel = NeedShort(file);
-  NeedShort(file);  // read and not used
-  effect.volume = static_cast<uint8_t>(NeedShort(file) & 0xFF);
+  // Counts the frame names read so far: an effect plays together with the frame before it.
+  effect.frame = static_cast<int16_t>(scene.frameNameCount - scene.films[r.slot].firstFrame);
+  if (AtTextEnd()) return FilmFault(r, "Unexpected end of %s file\n", r.file);
+  char word[40];
+  ReadWord(TextBuffer, word);
+  UpperCase(word);
+  if (r.global) {
+    // The global film plays the sound by name from the global archive.
+    if (std::strpbrk(word, "/\\:") || IsNumberWord(word))
+      return FilmFault(r, "Bad name %s in %s file\n", word, r.file);
+    ReplaceExtension(effect.sound, sizeof effect.sound, word, "S16");
+    effect.soundNumber = -1;
+  } else {
+    // The scene's sounds are listed as "name.SND", as the scene's sound list names them.
+    ReplaceExtension(effect.sound, sizeof effect.sound, word, "SND");
+    effect.soundNumber = static_cast<int16_t>(FindSceneSoundByName(effect.sound));
+  }
+  int16_t unused = 0, volume = 0;
+  if (!(FilmShort(r, effect.channel) && FilmShort(r, unused) && FilmShort(r, volume))) return false;
+  effect.volume = static_cast<uint8_t>(volume & 0xFF);
+  return true;
 }
 
-// One film from its bracketed name; returns the next film's name word, or "" at the end.
-void ReadFilm(const char* file, char* word, size_t capacity) {
-  CheckRoom(file, scene.filmCount, kMaxFilms, "films");
-  int index = scene.filmCount;
-  Film& film = scene.films[index];
+}  // namespace
+
+// One film from its bracketed name into the slot; `word` becomes the next film's name word, or ""
+// at the end.
+bool ReadFilm(FilmRead& r, char* word, size_t capacity) {
+  r.fault[0] = 0;
+  Film& film = scene.films[r.slot];
+  film = Film{};
   StripBrackets(film.name, word);
   UpperCase(film.name);
-  film.index = static_cast<int16_t>(index);
+  film.index = static_cast<int16_t>(r.slot);
   film.firstFrame = static_cast<int16_t>(scene.frameNameCount);
-  int delay = NeedShort(file);
+  int16_t delay = 0;
+  if (!FilmShort(r, delay)) return false;
   film.positioned = delay < 0;
-  film.delay = static_cast<int16_t>(delay < 0 ? std::min(-delay, 32767) : delay);
-  if (film.positioned) {
-    char base[40];
-    NeedWord(file, base);
-    AddFrameName(file, base, false);
-  }
+  film.delay = static_cast<int16_t>(delay < 0 ? std::min(-int{delay}, 32767) : delay);
   word[0] = 0;
   char next[40];
+  if (film.positioned) {
+    if (!NextWord(next)) return FilmFault(r, "Unexpected end of %s file\n", r.file);
+    if (!AddFrameName(r, next, false)) return false;
+  }
   while (NextWord(next)) {
     if (IsSectionWord(next)) {
       CopyName(word, capacity, next);
       break;
     }
-    if (std::strcmp(next, "EFFECT") == 0)
-      ReadEffect(file, index);
-    else
-      AddFrameName(file, next, film.positioned);
+    bool good =
+        std::strcmp(next, "EFFECT") == 0 ? ReadEffect(r) : AddFrameName(r, next, film.positioned);
+    if (!good) return false;
   }
   film.frameCount = static_cast<int16_t>(scene.frameNameCount - film.firstFrame);
-  ++scene.filmCount;
+  return true;
 }
-
-}  // namespace
 
 void LoadSceneSounds(const char* file) {
   for (SceneSound& s : scene.sounds) s = SceneSound{};
@@ -128,5 +169,11 @@ void LoadFilms(const char* file) {
     NextWord(word);  // skipped
     NextWord(word);
   }
-  while (word[0]) ReadFilm(file, word, sizeof word);
+  FilmRead read{file, 0, false, {}};
+  while (word[0]) {
+    CheckRoom(file, scene.filmCount, kMaxFilms, "films");
+    read.slot = scene.filmCount;
+    if (!ReadFilm(read, word, sizeof word)) SceneFail("%s", read.fault);
+    ++scene.filmCount;
+  }
 }

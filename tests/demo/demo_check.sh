@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The generated demo passes `rvtool check`; a copy broken in six ways (a missing global
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
-# a scene sound that is not there, a macro with an unknown keyword and bad sound operands) fails
+# a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
+# that are nowhere) fails
 # it with each problem named.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
@@ -55,6 +56,8 @@ printf 'RAIN\r\n' > "$out/rain.txt"
 # path in it, a music file that does not exist, and an effect on a channel that is not one.
 printf '[PRE]\r\n  FROB 1\r\n  MUSIC ..\\X-22 4 0\r\n  MUSIC TR09-22 4 0\r\n  EFFECT RAIN.SND 15 0 8\r\n' \
   > "$out/macros.txt"
+# ... and films that are nowhere: the scene has no film file, and GLOBAL.FCM lacks the other.
+printf '  RUNFILM NOFILM 320 240 0\r\n  RUNGLOBALFILMP NOGLOBAL -100 -100 0\r\n' >> "$out/macros.txt"
 "$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
 "$rvtool" pak create "$broken/ACTION/SC008B.PHK" "$out/farewell"/* >/dev/null
 
@@ -69,7 +72,9 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
     'SC008B.MCC:3: macro PRE: ..\X-22.PMS is not a flat music name' \
     'SC008B.MCC:4: macro PRE: no music file MUSIC\TR09-22.PMS' \
     'SC008B.MCC:5: macro PRE: the sound RAIN.SND has no member in the scene' \
-    'SC008B.MCC:5: macro PRE: channel 15 is not 0..4 or 11..14'; do
+    'SC008B.MCC:5: macro PRE: channel 15 is not 0..4 or 11..14' \
+    "scene SC008B.CCG: film NOFILM is not in the scene's films" \
+    'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

@@ -65,10 +65,13 @@ TEST_F(DemoSoundTest, TheOfficeSoundsPlayInOrder) {
   std::vector<Seen> seen;
   std::vector<std::pair<double, std::function<void()>>> during;
   for (double ms = 500; ms < 6000; ms += 10)
-    during.push_back({ms, [&seen, ms] {
-                        seen.push_back({ms, GetVariableByName("RANG"), IsChannelPlaying(1) != 0,
-                                        effects.channels[1].locked != 0});
-                      }});
+    during.push_back(
+        {ms, [&seen, ms] {
+           // Footsteps play on channel 1 too: only the telephone's sample counts.
+           bool phone = effects.channels[1].sample == FindSceneSoundByName("TELEFON.SND");
+           seen.push_back({ms, GetVariableByName("RANG"), IsChannelPlaying(1) != 0 && phone,
+                           effects.channels[1].locked != 0});
+         }});
   PlaySession(9000, during);
   std::vector<int16_t> samples = b().AudioSamples();
   std::vector<std::string> trace = b().SoundTrace();

@@ -158,6 +158,7 @@ TEST_F(InterpreterTest, AHeroWalkAtTheEndLeavesHimStanding) {
   Load(
       "[A] WALKTO ROOK 10 20 + [B] WALKTO ROOK 10 20 - [C] WALKTO ANNA 1 2 + "
       "[D] WALKTO ROOK 1 2 + INC X");
+  commandHandlers[code::kWalkTo] = StartWalk;
   hero.facing = 3;
   hero.standing = 0;
   ActivateMacro("A");
@@ -168,7 +169,6 @@ TEST_F(InterpreterTest, AHeroWalkAtTheEndLeavesHimStanding) {
   EXPECT_EQ(hero.facing, 3) << "in the direction he has";
   EXPECT_FALSE(Named("A").active);
 
-  commandHandlers[code::kWalkTo] = StartWalk;
   hero.standing = 0;
   ActivateMacro("B");
   Frames(5);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/films.h"
 #include "commands.h"
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
@@ -27,6 +28,7 @@
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
 #include "script/macro_compiler.h"
+#include "script/macros.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
 #include "world/scene.h"
@@ -39,7 +41,8 @@ const char kHelp[] =
     "ACTION\\*.PHK, DATA\\*.PH2) and verifies it, loads every picture, sound and scene in them\n"
     "with the game's own loaders, and checks that every file the game asks for by name exists\n"
     "in the form it reads, compiles every scene's macros strictly and checks every walk area\n"
-    "as `rvtool walk check` does. Prints one line per problem (and per warning) and a summary;\n"
+    "as `rvtool walk check` does, and checks the films the scripts play (their frames, oval\n"
+    "widths and effect sounds). Prints one line per problem (and per warning) and a summary;\n"
     "exits 1 on any problem.\n";
 
 // The script variables the engine reads or writes by name.
@@ -200,8 +203,11 @@ void CheckGameFile(const GameFile& f, int archive) {
     case FileForm::Anchors:
       good = size == f.count * 6;
       break;
-    case FileForm::ColourTable:
-      good = size == kColourTableBytes;
+    case FileForm::OvalTable:
+      good = size == kOvalTableBytes;
+      break;
+    case FileForm::OvalBorder:
+      good = bool(LoadPackedPicture8(archive, name));
       break;
     case FileForm::Samples:
     case FileForm::Music:
@@ -260,6 +266,59 @@ void CheckConversations(const std::string& gamePath, const char* sceneName, int 
             sceneName);
 }
 
+// The films a scene's scripts play: each one there, its frames packed pictures, an oval film
+// one of the oval widths, its effects' sounds there, and no effect before its first frame.
+void CheckFilm(const std::string& where, int slot, bool global, bool oval) {
+  const Film& film = scene.films[slot];
+  const char* file = global ? "GLOBAL.FCM" : "the scene's films";
+  for (int i = 0; i < film.frameCount; ++i) {
+    int index = film.firstFrame + i;
+    if (index < 0 || index >= scene.frameNameCount) break;
+    const char* name = scene.frameNames[index].name;
+    PackedPicture8 picture =
+        global ? LoadGlobalPacked(name) : LoadPackedPicture8(sceneArchive, name);
+    if (!picture) {
+      Problem("%s: film %s: frame %s is not a packed picture", where.c_str(), film.name, name);
+    } else if (i == 0 && oval && OvalSizeOf(picture.Width()) < 0) {
+      Problem("%s: film %s plays in an oval window but is %d wide", where.c_str(), film.name,
+              picture.Width());
+    }
+  }
+  if (film.frameCount == 0) Problem("%s: film %s has no frame", where.c_str(), film.name);
+  for (const FilmEffect& e : scene.filmEffects[slot]) {
+    if (e.frame < 0) break;
+    if (e.frame == 0)
+      Problem("%s: film %s: effect %s comes before the first frame in %s", where.c_str(), film.name,
+              e.sound, file);
+    bool there = global ? PakFileExists(globalArchives.globalPak, e.sound) > 0 : e.soundNumber >= 0;
+    if (!there)
+      Problem("%s: film %s: no sound %s for its effect", where.c_str(), film.name, e.sound);
+  }
+}
+
+void CheckFilms(const std::string& where) {
+  for (int i = 0; i < macroTables.commandCount; ++i) {
+    const Command& c = macroTables.commands[i];
+    bool global = c.code == code::kRunGlobalFilmP;
+    if (c.code != code::kRunFilm && c.code != code::kRunFilmP && !global) continue;
+    bool oval = c.code != code::kRunFilm && (c.c == 2 || c.c == 3);
+    if (global) {
+      if (!LoadGlobalFilm(c.text1)) {
+        Problem("%s: film %s is not in GLOBAL.FCM", where.c_str(), c.text1);
+        continue;
+      }
+      CheckFilm(where, kMaxFilms, true, oval);
+    } else {
+      int slot = FindFilmByName(c.text1);
+      if (slot < 0) {
+        Problem("%s: film %s is not in the scene's films", where.c_str(), c.text1);
+        continue;
+      }
+      CheckFilm(where, slot, false, oval);
+    }
+  }
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
   // The two global faces come with the session; scripts name them.
   for (int set = 0; set < kFirstSceneFace; ++set)
@@ -282,6 +341,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
           Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, line.c_str());
       });
       CheckConversations(gamePath, entry.name, archive);
+      CheckFilms(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)
@@ -319,6 +379,8 @@ int CheckCommand(int argc, char** argv) {
   for (const GameFile& f : HardCodedFiles())
     CheckGameFile(f, f.form == FileForm::Music ? -1 : open[f.archive]);
   if (open[kGlobalPak] >= 0) CheckVariables(open[kGlobalPak]);
+  globalArchives.globalPak = open[kGlobalPak];
+  globalArchives.resourcePak = open[kResourcePak];
   for (const char* sceneFile : {kFirstScene, kFarewellScene})
     if (!host::FileReadable(ActionArchiveOf(sceneFile)))
       Problem("%s: missing (the scene %s)", ActionArchiveOf(sceneFile).c_str(), sceneFile);
