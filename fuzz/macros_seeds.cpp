@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
               "  UNLOCKCANAL 0 UNLOCKCANAL 5 UNLOCKCANAL -1 EFFECTVOLUME TELEFON.SND 0 99\n"
               "  MUSIC TR05-22 -3 0 MUSIC ..\\X-22 4 0 MUSIC .HIDDEN-22 4 0 MUSIC C:X-22 4 0\n"
               "  MUSICVOLUME nan MUSICVOLUME -2 MUSICVOLUME 1e9 WAITWHILEEFFECT TELEFON.SND\n");
+  corpus.Save(
+      "talks",
+      "[T] SHOWFACE ANNAF L SHOWFACE ROOK R* TALK LEFT 100 9 - TALK POS 100 -3 +\n"
+      "  TALKRANDOM ANNA 7 1 + TALKRANDOMINDEX ROOK 7 -1 1 - TALKRANDOMINDEX ROOK 7 99 2 +\n"
+      "  DIALOG LEFT 7 SETDIALOG 7 -1 0 SETDIALOG 7 40 1 HIDEFACEAT R HIDEFACEAT X\n"
+      "  HIDEFACE L SETPOSXY -32768 32767 TALK BOB 100 0 - HIDETALK TALK RIGHT 999 2 -\n");
   // The walker commands with who as no name (-1), the hero (102) and the last person, and
   // numbers at the edges: 0, the person count and 32767.
   std::string walkers = "[INIT]\n";

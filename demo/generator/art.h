@@ -40,6 +40,10 @@ Canvas PaintClient(int directionClass, float phase);
 Canvas PaintFace(bool coat, Pt eyes, Pt mouth);
 Canvas PaintEyes(int x, int y, int stage);
 Canvas PaintMouth(int x, int y, int stage);
+// The client's portrait and parts, laid out as the hero's.
+Canvas PaintClientFace(Pt eyes, Pt mouth);
+Canvas PaintClientEyes(int x, int y, int stage);
+Canvas PaintClientMouth(int x, int y, int stage);
 
 // A small picture by its member name's family (cursor frames, selector buttons, the tool strip
 // and others); frame is the number in the name.

@@ -21,6 +21,8 @@
 #include "formats/pak_format.h"
 #include "formats/picture_format.h"
 #include "formats/text_scramble.h"
+#include "frontend/talk_text.h"
+#include "platform/host/common/codepage.h"
 #include "synth.h"
 
 namespace fs = std::filesystem;
@@ -359,8 +361,98 @@ fs::path GamePath(const fs::path& game, const std::string& gamePath) {
   return game / p;
 }
 
-void WriteScenes(const fs::path& text, const fs::path& game) {
+// The client's face set: its places in the face, as the hero's sets have theirs.
+constexpr int kClientEyesX = 38, kClientEyesY = 52, kClientMouthX = 40, kClientMouthY = 82;
+
+std::vector<PakItem> ClientFaceFiles() {
+  Pt eyes{kClientEyesX, kClientEyesY}, mouth{kClientMouthX, kClientMouthY};
+  std::vector<PakItem> items = {{"KLIENTF.PBM", Packed(PaintClientFace(eyes, mouth))}};
+  for (int n = 1; n <= 3; ++n)
+    items.push_back({"KLIENTE" + std::to_string(n) + ".PBM",
+                     Packed(PaintClientEyes(kClientEyesX, kClientEyesY, n - 1))});
+  for (int n = 1; n <= 5; ++n)
+    items.push_back({"KLIENTM" + std::to_string(n) + ".PBM",
+                     Packed(PaintClientMouth(kClientMouthX, kClientMouthY, n - 1))});
+  return items;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+// The narrowest of the widths in which the whole line fits within five talk lines.
+int TalkWidth(const std::string& text) {
+  for (int width : {300, 360, 420, 480, 600}) {
+    if (FitsTalkLines(text.c_str(), width)) return width;
+  }
+  Fail("the line does not fit five talk lines: " + text);
+}
+
+// The scene's dialogue file in the language (E, D or P) from the three-language source: each
+// text in the fonts' code page, its blanks as underscores, its width measured.
+// The demo's own voice for a line by its speech member's speaker: the client (KL), the hero
+// (RV) or the radio's announcer (RD).
+float VoicePitch(const std::string& speech) {
+  if (speech.rfind("KL", 0) == 0) return 150;
+  if (speech.rfind("RD", 0) == 0) return 125;
+  return 105;
+}
+
+Bytes DialogueFile(const fs::path& source, char language, std::vector<PakItem>& speech) {
+  Bytes bytes = ReadSource(source);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  int column = language == 'D' ? 1 : language == 'P' ? 2 : 0;
+  std::string out, groupLines, line;
+  std::string groupId;
+  int groupCount = 0;
+  bool inGroup = false;
+  while (std::getline(in, line)) {
+    std::string head = Trimmed(line.substr(0, line.find(" / ")));
+    if (head.empty() || head[0] == '/') continue;
+    if (head.rfind("GROUP ", 0) == 0) {
+      inGroup = true;
+      groupId = Trimmed(head.substr(6));
+      groupLines.clear();
+      groupCount = 0;
+      continue;
+    }
+    if (head == "END") {
+      out += "Q " + groupId + " " + std::to_string(groupCount) + "\n" + groupLines;
+      inGroup = false;
+      continue;
+    }
+    std::vector<std::string> fields;
+    std::istringstream parts(head);
+    for (std::string field; std::getline(parts, field, '|');) fields.push_back(Trimmed(field));
+    if (fields.size() != 4) Fail(source.string() + ": a line needs an id, a speech and 3 texts");
+    std::istringstream idAndSpeech(fields[0]);
+    std::string id, member;
+    idAndSpeech >> id >> member;
+    host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+    std::string text = host::FromUtf8(page, fields[1 + column]);
+    speech.push_back({member, EncodeGsm16(SyntheticVoice(text, VoicePitch(member),
+                                                         uint32_t(std::stoi(id) * 7 + 1)),
+                                          kNoLoop)});
+    if (text.find('_') != std::string::npos) Fail("an underscore in " + text);
+    std::string word = text;
+    for (char& ch : word)
+      if (ch == ' ') ch = '_';
+    std::string record = word + " " + std::to_string(TalkWidth(text)) + " " + member + "\n";
+    if (inGroup) {
+      groupLines += "  " + record;
+      ++groupCount;
+    } else {
+      out += id + " " + record;
+    }
+  }
+  return Bytes(out.begin(), out.end());
+}
+
+void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   Office office = PaintOffice();
+  std::vector<PakItem> speech;
+  Bytes dialogue = DialogueFile(text / "SC034.DCN", language, speech);
   auto scene = [&](const std::string& base) {
     return Scrambled(StripComments(ReadSource(text / base)));
   };
@@ -368,6 +460,8 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
       {"SC034.CCG", scene("SC034.CCG")},
       {"SC034.ACE", scene("SC034.ACE")},
       {"SC034.SSD", scene("SC034.SSD")},
+      {"SC034.FCC", scene("SC034.FCC")},
+      {"SC034.DCN", Scrambled(dialogue)},
       // Macro sources carry the language's own comments and are stored as written.
       {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
       {"TLO034.BM", Plain16(office.background)},
@@ -383,6 +477,9 @@ void WriteScenes(const fs::path& text, const fs::path& game) {
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)},
       {"KARTKA.PSD", EncodeAdpcmMono(PaperRustle(), kNoLoop)}};
+  std::vector<PakItem> faces = ClientFaceFiles();
+  officeItems.insert(officeItems.end(), faces.begin(), faces.end());
+  officeItems.insert(officeItems.end(), speech.begin(), speech.end());
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
   // The client's walking frames: the five painted directions, twelve frames a stride each.
   const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
@@ -427,9 +524,16 @@ void WriteRegistry(const fs::path& file, const fs::path& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --language E, D or P: the language of the scene's lines (English without it).
+  char language = 'E';
+  if (argc >= 3 && std::string(argv[1]) == "--language") {
+    language = argv[2][0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3 && argc != 4) {
     std::fputs(
-        "usage: rvdemogen TEXTDIR GAMEDIR [REGISTRYFILE]\n"
+        "usage: rvdemogen [--language E|D|P] TEXTDIR GAMEDIR [REGISTRYFILE]\n"
         "Writes the demo game into GAMEDIR from the text sources in TEXTDIR, and the\n"
         "registry key of an installation into REGISTRYFILE unless that file exists.\n",
         stderr);
@@ -465,7 +569,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, piece] : pieces)
     WriteFile(GamePath(game, std::string(kMusicFolder) + name),
               EncodeAdpcmStereo(MusicLoop(piece), 0));
-  WriteScenes(text, game);
+  WriteScenes(text, game, language);
   for (const char* folder : {kDataFolder, kSavegameFolder, kMoviesFolder})
     fs::create_directories(GamePath(game, folder));
   if (argc == 4) WriteRegistry(argv[3], game);

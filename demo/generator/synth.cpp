@@ -2,7 +2,10 @@
 #include "synth.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -248,5 +251,77 @@ std::vector<int16_t> MusicLoop(Piece piece) {
     out[2 * i] = Clip(left[i] * 0.7f * edge);
     out[2 * i + 1] = Clip(right[i] * 0.7f * edge);
   }
+  return out;
+}
+
+// A synthetic voice: the text read letter by letter as voiced and noisy segments. Vowels are
+// sung on harmonics weighted towards the vowel's two formants, voiced consonants hum, the hissing
+// ones are noise, stops a short break and a burst; blanks and punctuation pause. The pitch falls
+// through the sentence and rises at a question mark; the loudness swells on each vowel.
+std::vector<int16_t> SyntheticVoice(const std::string& text, float pitch, uint32_t seed) {
+  struct Formants {
+    float f1, f2;
+  };
+  auto vowel = [](char c) -> Formants {
+    switch (c) {
+      case 'a':
+        return {750, 1200};
+      case 'e':
+        return {500, 1900};
+      case 'i':
+      case 'y':
+        return {300, 2300};
+      case 'o':
+        return {500, 900};
+      case 'u':
+        return {320, 800};
+      default:
+        return {600, 1500};  // the letters of the code pages above 127
+    }
+  };
+  std::vector<int16_t> out;
+  Noise noise{seed};
+  float phase = 0;
+  float total = std::max<size_t>(text.size(), 1);
+  auto segment = [&](float seconds, float voiced, float hiss, Formants f, float at) {
+    size_t n = size_t(seconds * kEffectRate);
+    bool question = !text.empty() && text.back() == '?';
+    for (size_t i = 0; i < n; ++i) {
+      float u = float(i) / std::max<size_t>(n, 1);
+      float progress = (at + u) / total;
+      float p = pitch * (1.1f - 0.25f * progress +
+                         (question && progress > 0.8f ? 0.6f * (progress - 0.8f) * 5 : 0));
+      phase += kTau * p / kEffectRate;
+      float v = 0;
+      for (int h = 1; h * p < 3400; ++h) {
+        float fh = h * p;
+        float weight = std::exp(-std::pow((fh - f.f1) / 180, 2)) +
+                       0.6f * std::exp(-std::pow((fh - f.f2) / 260, 2)) + 0.08f;
+        v += std::sin(phase * h) * weight / std::sqrt(float(h));
+      }
+      float swell = std::sin(3.1415926f * u);
+      out.push_back(
+          Clip((v * voiced * 0.22f + noise.Next() * hiss * 0.35f) * (0.35f + 0.65f * swell)));
+    }
+  };
+  for (size_t k = 0; k < text.size(); ++k) {
+    unsigned char c = static_cast<unsigned char>(text[k]);
+    char l = static_cast<char>(std::tolower(c));
+    float at = float(k);
+    if (c >= 128 || std::strchr("aeiouy", l))
+      segment(0.085f, 1.0f, 0.0f, vowel(c >= 128 ? 0 : l), at);
+    else if (std::strchr("lmnrwvj", l))
+      segment(0.045f, 0.45f, 0.0f, {300, 1200}, at);
+    else if (std::strchr("szfhcx", l))
+      segment(0.05f, 0.0f, 0.5f, {0, 0}, at);
+    else if (std::strchr("ptkbdgq", l)) {
+      segment(0.03f, 0.0f, 0.0f, {0, 0}, at);
+      segment(0.015f, 0.0f, 0.8f, {0, 0}, at);
+    } else if (std::strchr(",.;:!?", l))
+      segment(0.18f, 0.0f, 0.0f, {0, 0}, at);
+    else
+      segment(0.04f, 0.0f, 0.0f, {0, 0}, at);
+  }
+  segment(0.1f, 0, 0, {0, 0}, total);
   return out;
 }

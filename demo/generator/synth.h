@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kEffectRate = 22050, kMusicRate = 44100;
@@ -16,6 +17,9 @@ std::vector<int16_t> Rain();                 // rain on the window, a loop witho
 std::vector<int16_t> RadioClick();           // the radio's knob, and a breath of static
 std::vector<int16_t> PaperRustle();          // a photograph turned over on the desk
 std::vector<int16_t> Hmm();                  // the hero's doubtful hum, rising at its end
+// A line spoken by the demo's own voice at 22050 Hz: syllables shaped from the text, around a
+// speaker's pitch in Hz.
+std::vector<int16_t> SyntheticVoice(const std::string& text, float pitch, uint32_t seed);
 
 // The pieces, each interleaved left, right, a whole number of bars that loops without a seam.
 enum class Piece {

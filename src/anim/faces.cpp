@@ -102,6 +102,7 @@ bool FaceShown(const FaceFrame& f) {
 void ShowFace(int face, char side, bool asDrawn) {
   if (face < 0 || face >= scene.faceCount) return;
   FaceFrame& f = FrameOf(side);
+  if (!f.picture) return;  // no frames before the scene made them
   bool right = side == 'R';
   f.frameX = static_cast<int16_t>(view.scrollX + (right ? kRightFrameOffset : kLeftFrameOffset));
   f.face = static_cast<int16_t>(face);

@@ -10,6 +10,7 @@
 #include "anim/hero_draw.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/dialogue.h"
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
@@ -317,6 +318,16 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kMusic] = MusicCommand;
   t[code::kMusicVolume] = MusicVolumeCommand;
   t[code::kWaitWhileEffect] = WaitWhileEffectCommand;
+  t[code::kTalk] = TalkCommand;
+  t[code::kDialog] = DialogCommand;
+  t[code::kHideTalk] = HideTalkCommand;
+  t[code::kShowFace] = ShowFaceCommand;
+  t[code::kHideFace] = HideFaceCommand;
+  t[code::kTalkRandom] = TalkRandomCommand;
+  t[code::kSetPosXY] = SetPosXYCommand;
+  t[code::kSetDialog] = SetDialogCommand;
+  t[code::kHideFaceAt] = HideFaceAtCommand;
+  t[code::kTalkRandomIndex] = TalkRandomIndexCommand;
   t[code::kRunFilm] = RunFilmCommand;
   t[code::kRunFilmP] = RunFilmPCommand;
   t[code::kRunGlobalFilmP] = RunGlobalFilmPCommand;

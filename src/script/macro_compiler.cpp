@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "resources/file_layer.h"
+#include "script/dialogue.h"
 #include "script/macros.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
@@ -29,7 +30,6 @@ constexpr size_t kWordSize = 256;    // longer words are cut; every field is far
 constexpr size_t kShortDigits = 14;  // ReadShort's 13 characters and the terminator
 constexpr size_t kFloatDigits = 18;
 constexpr int kMaxNames = 4;  // name arguments of one command: at most three, as in PINAREA
-constexpr int16_t kSpeakerLeft = -10, kSpeakerRight = -11, kSpeakerPosition = -12;
 
 struct CompileState {
   int current = -1;  // the macro being compiled

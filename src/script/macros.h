@@ -68,6 +68,8 @@ constexpr int16_t kSetPosition = 2, kAnima = 5, kWalkTo = 7, kTalk = 11, kDialog
                   kSetPosScroll = 150, kPointInWalkArea = 152, kShowShadow = 155, kHideShadow = 157,
                   kShadowOne = 158, kItemPresent = 159, kAnyKey = 163;
 constexpr int16_t kRunFilm = 9, kRunFilmP = 35, kRunGlobalFilmP = 110;
+// The dialogue commands.
+constexpr int16_t kHideTalk = 17, kHideFace = 25, kSetPosXY = 51, kSetDialog = 58, kHideFaceAt = 95;
 constexpr int kCodes = 165;  // codes run from 0 to 164
 }  // namespace code
 

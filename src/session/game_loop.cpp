@@ -12,9 +12,11 @@
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
+#include "frontend/talk_text.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
+#include "script/dialogue.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "session/game_init.h"
@@ -41,11 +43,8 @@ struct FrameLocals {
 };
 FrameLocals locals;
 
-bool AnswerMenuOpen() {
-  return false;
-}  // the answer menu arrives with the dialogue layer
 bool TalkShown() {
-  return talk.talkActive != 0;
+  return talkText.shown;
 }
 
 // Step 2.
@@ -152,6 +151,13 @@ void StepSpecialSceneScroll() {
   if (mx > x + 640 - kSpecialEdgeBand) view.scrollDirection = 1;
 }
 
+// Step 21: the open answer menu, polled with its normal and pressed colours; a pick is said.
+void StepAnswerMenu() {
+  if (!AnswerMenuShown()) return;
+  int pick = PollAnswerMenu(3, 0xFFE0, 3, 0xFFFF);
+  if (pick >= 0) SayChosenAnswer(pick);
+}
+
 // Step 22: a shown face that does not talk blinks now and then.
 void StepBlinkingFaces() {
   for (int side = 0; side < kFaceSides; ++side) {
@@ -248,7 +254,7 @@ bool RunFrame() {
   StepPointerFrame();   // 4
   StepIdleAnimation();  // 5
   HandleHotKeys();      // 6
-  /* 7: a finished talk text ends (talk texts) */
+  StepTalkTimeout();    // 7
   /* 8: exit cursors over exit areas (interaction) */
   CloseSelectorOnEscape();  // 9
   /* 10, 11: the selector opens and tracks its buttons (selector) */
@@ -261,7 +267,7 @@ bool RunFrame() {
   UpdateControl();                                  // 18
   if (gameLoop.sceneChangeRequested) return false;  // 19
   StepSpecialSceneScroll();                         // 20
-  /* 21: the answer menu's chosen line is said (dialogue) */
+  StepAnswerMenu();     // 21
   StepBlinkingFaces();  // 22
   StepTalk();           // 23
   StepHero();           // 24

@@ -19,12 +19,14 @@
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "frontend/talk_text.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/paths.h"
 #include "platform/host/host.h"
 #include "platform/input.h"
 #include "resources/pak_archive.h"
+#include "script/dialogue.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "session/game_init.h"
@@ -107,6 +109,7 @@ void ResetSceneState() {
     if (id >= 0) MoveSprite(id, 0, -200);
   if (overlays.selector >= 0) MoveSprite(overlays.selector, 0, -200);
   selector.open = 0;
+  ResetDialogue();
   ResetFaces();
   hero.walkTargetX = hero.walkTargetY = -1000.0f;
   hero.x = 320.0f;
@@ -210,6 +213,8 @@ void LoadSceneFile(const char* sceneFile) {
 }
 
 void StartSession() {
+  InstallTalkTextHooks();
+  InstallDialogueHooks();
   gameLoop.endOfGame = 0;
   sceneLoop.soundAtStart = soundAvailable ? 1 : 0;
   CreateOverlaySprites();
@@ -278,6 +283,7 @@ void LeaveScene() {
     talk.talkSteps = 0;
     StepTalkingFace();
   }
+  ResetDialogue();
   ResetFaces();
 }
 

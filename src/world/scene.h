@@ -74,6 +74,7 @@ struct SceneView {
   WalkTriangle walkTriangles[kMaxWalkTriangles];
   int walkTriangleCount = 0;
   int16_t textColours[6] = {};
+  bool textColoursGiven = false;  // the scene file has its "[kolor_liter]"
   int graphicsCount = 0;
   int entryCount = 0;
   bool loading = false;

@@ -173,8 +173,10 @@ void ReadWalkArea(const char* file) {
 }
 
 void ReadTextColours(const char* file) {
+  scene.view.textColoursGiven = false;
   if (!FindSection("[kolor_liter]")) return;
   for (int16_t& colour : scene.view.textColours) colour = NeedShort(file);
+  scene.view.textColoursGiven = true;
 }
 
 void CreateEntrySprites(const char* file) {

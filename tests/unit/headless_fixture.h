@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/sprites.h"
 #include "frame/app_frame.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
@@ -12,6 +13,19 @@
 inline int IdleForTests() {
   host::Get().clock->IdleYield();
   return 0;
+}
+
+// The frame clock and a windowed 640 x 480 display as WinMain sets them up, with an empty
+// sprite list and a fresh compositor.
+inline bool StartTestDisplay() {
+  if (StartFrameClock(IdleForTests) != 0) return false;
+  headless::TheBackend().Show();
+  InitDisplay(nullptr);
+  if (SetupDisplay(kDisplayWindowed, 640, 480, 16, kBufferWidth, kBufferHeight, 0) != 0)
+    return false;
+  ClearSprites();
+  compositor = Compositor{};
+  return true;
 }
 
 class HeadlessTest : public ::testing::Test {

@@ -75,12 +75,7 @@ Picture8Ptr Figure() {
 class SceneCaptureTest : public HeadlessTest {};
 
 TEST_F(SceneCaptureTest, SpritesOfEveryKindWithText) {
-  ASSERT_EQ(StartFrameClock(IdleForTests), 0);
-  b().Show();
-  InitDisplay(nullptr);
-  ASSERT_EQ(SetupDisplay(kDisplayWindowed, 640, 480, 16, kBufferWidth, kBufferHeight, 0), 0);
-  ClearSprites();
-  compositor = Compositor{};
+  ASSERT_TRUE(StartTestDisplay());
   Picture16Ptr background = Background(), lamp = Lamp();
   Picture8Ptr figure = Figure();
   compositor.background = compositor.captureBackground = background.get();

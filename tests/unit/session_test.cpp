@@ -10,6 +10,7 @@
 #include "draw/sprites.h"
 #include "formats/picture_format.h"
 #include "frame/configuration.h"
+#include "packed_fixture.h"
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "session/game_loop.h"
@@ -205,15 +206,7 @@ TEST_F(RefreshTest, FadesFromBlackInThirtyTwoSteps) {
 class FaceTest : public SessionTest {
  protected:
   static PackedPicture8 Packed(int width, int height, uint16_t colour) {
-    Picture8Ptr p = NewPicture8(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-    p->colours[1] = colour;
-    std::memset(p->Pixels(), 2, static_cast<size_t>(width) * height);
-    std::vector<uint8_t> bytes = WritePackedPicture8(*p);
-    PackedPicture8 packed;
-    packed.bytes.reset(static_cast<uint8_t*>(::operator new(bytes.size())));
-    std::memcpy(packed.bytes.get(), bytes.data(), bytes.size());
-    packed.size = static_cast<uint32_t>(bytes.size());
-    return packed;
+    return FilledPacked8(width, height, colour);
   }
   void SetUp() override {
     SessionTest::SetUp();

@@ -22,6 +22,7 @@
 #include "formats/pak_format.h"
 #include "formats/picture_format.h"
 #include "formats/sound_format.h"
+#include "frontend/talk_text.h"
 #include "platform/host/common/paths.h"
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
@@ -239,6 +240,32 @@ void ReportMacroProblem(const MacroProblem& p) {
             macroSource.c_str(), p.line, p.text);
 }
 
+// The scene's conversations: groups the answer menu can hold, widths that keep every line
+// whole, the text colours, and the spoken lines (a line without its speech only warns: silent
+// lines are allowed).
+void CheckConversations(const std::string& gamePath, const char* sceneName, int archive) {
+  for (int g = 0; g < scene.groupCount; ++g)
+    if (scene.groups[g].count > kMaxMenuLines)
+      Problem("%s: scene %s: answer group %d holds %d lines, more than %d", gamePath.c_str(),
+              sceneName, static_cast<int>(scene.groups[g].id), scene.groups[g].count,
+              kMaxMenuLines);
+  for (int i = 0; i < scene.lineCount; ++i) {
+    const DialogueLine& line = scene.lines[i];
+    if (!FitsTalkLines(line.text, line.width))
+      Problem("%s: scene %s: dialogue line %d does not fit five lines of width %d",
+              gamePath.c_str(), sceneName, line.id, line.width);
+    if (!line.speech[0]) continue;
+    std::string member = line.speech;
+    member = member.substr(0, member.rfind('.')) + ".S22";
+    if (PakFileExists(archive, member.c_str()) <= 0)
+      std::printf("%s: scene %s: warning: dialogue line %d: no speech %s\n", gamePath.c_str(),
+                  sceneName, line.id, member.c_str());
+  }
+  if (scene.lineCount > 0 && !scene.view.textColoursGiven)
+    Problem("%s: scene %s: talks without the text colours of [kolor_liter]", gamePath.c_str(),
+            sceneName);
+}
+
 // The films a scene's scripts play: each one there, its frames packed pictures, an oval film
 // one of the oval widths, its effects' sounds there, and no effect before its first frame.
 void CheckFilm(const std::string& where, int slot, bool global, bool oval) {
@@ -313,6 +340,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
         else
           Problem("%s: scene %s: %s", gamePath.c_str(), entry.name, line.c_str());
       });
+      CheckConversations(gamePath, entry.name, archive);
       CheckFilms(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
