@@ -1,7 +1,7 @@
 // Fuzz target: a scene whose files come from the fuzzer's bytes, packed into an archive and
 // loaded, so that every scene loader meets hostile text. The bytes are split at each "\n@@" into
-// the scene description, its companions in load order, and three members the texts may name:
-// a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD. Over whatever walk
+// the scene description, its companions (the insertions last), and three members the texts may
+// name: a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD. Over whatever walk
 // area the load left, walks are then planned in both modes between points taken from the
 // input's last 16 bytes; the search's budget keeps each plan short.
 #include <cstdint>
@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kMembers[] = {"SC001.CCG", "SC001.DCN", "SC001.FCC", "SC001.PCS",
                                     "SC001.ACE", "SC001.ACI", "SC001.SSD", "SC001.FCM",
-                                    "X.BM",      "X.PBM",     "X.PSD"};
-constexpr size_t kTexts = 8;
+                                    "SC001.ICS", "X.BM",      "X.PBM",     "X.PSD"};
+constexpr size_t kTexts = 9;
 
 struct SceneStop {};
 

@@ -22,6 +22,7 @@
 #include "script/game_loop_state.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
+#include "world/insertions.h"
 #include "world/walk_area.h"
 #include "world/walk_paths.h"
 #include "world/walkers.h"
@@ -177,29 +178,35 @@ void StepHeroWalk() {
 
 // --- The persons --------------------------------------------------------------------------
 
-// Steps 5 and 6: the lit frame in the person's own buffer, shown at its offsets. A missing
-// sequence or frame, or one too large for the buffers, is not drawn.
-void ShowPersonFrame(int i) {
+// The lit picture in the person's own buffer, shown at its offsets, mirrored on side -1. A
+// picture too large for the buffers is not drawn.
+bool ShowPersonPicture(int i, const PackedPicture8& packed, int dx, int dy, int side) {
   const Person& p = scene.persons[i];
   PersonWalker& w = walkers.persons[i];
   int16_t sprite = personSprites[i];
-  if (sprite < 0 || w.sequence < 0 || w.sequence >= kMaxSequences || !p.hasSequence[w.sequence])
-    return;
-  if (w.frame < 0 || w.frame >= w.frameCount || w.frame >= kMaxSequenceFrames) return;
-  const PersonFrame& f = p.frames[w.sequence][w.frame];
-  if (!workingBlock.workPicture || !p.scaledPicture) return;
-  Picture8* picture = UnpackInto(f.picture, workingBlock.workPicture, kWorkPictureBytes);
-  if (!picture) return;
+  if (sprite < 0 || !workingBlock.workPicture || !p.scaledPicture) return false;
+  Picture8* picture = UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes);
+  if (!picture) return false;
   size_t bytes = sizeof(Picture8) + size_t{picture->width} * picture->height;
-  if (bytes > p.scaledPictureSize) return;
+  if (bytes > p.scaledPictureSize) return false;
   std::memcpy(p.scaledPicture.get(), picture, bytes);
   auto* own = reinterpret_cast<Picture8*>(p.scaledPicture.get());
   // The light darkens the person's own copy; the loaded frame stays as drawn.
   w.brightness = LightAt(w.x, w.y, w.scale * p.lightRadiusFactor, baseBrightness);
   DarkenColours(own, w.brightness);
-  int dx = w.side < 0 ? f.dxRight : f.dxLeft;
-  ShowSprite(sprite, static_cast<int>(w.x - dx * w.scale), static_cast<int>(w.y - f.dy * w.scale),
-             own, static_cast<float>(w.side) * w.scale);
+  ShowSprite(sprite, static_cast<int>(w.x - dx * w.scale), static_cast<int>(w.y - dy * w.scale),
+             own, static_cast<float>(side) * w.scale);
+  return true;
+}
+
+// Steps 5 and 6: the walking frame. A missing sequence or frame is not drawn.
+void ShowPersonFrame(int i) {
+  const Person& p = scene.persons[i];
+  PersonWalker& w = walkers.persons[i];
+  if (w.sequence < 0 || w.sequence >= kMaxSequences || !p.hasSequence[w.sequence]) return;
+  if (w.frame < 0 || w.frame >= w.frameCount || w.frame >= kMaxSequenceFrames) return;
+  const PersonFrame& f = p.frames[w.sequence][w.frame];
+  ShowPersonPicture(i, f.picture, w.side < 0 ? f.dxRight : f.dxLeft, f.dy, w.side);
 }
 
 void AdvancePersonFrame(PersonWalker& w) {
@@ -274,6 +281,85 @@ void StepPersons() {
     if ((w.walking && gameClock.personStepTimers[i] <= 0 && !w.inAction) || w.forceStep)
       StepPerson(i);
   }
+}
+
+namespace {
+
+// An insertion's end: the walker no longer plays and its owner is told.
+void EndPersonInsertion(int i) {
+  InsertionPlay& p = insertionPlays[i];
+  int16_t owner = p.ownerMacro;
+  p.playing = 0;
+  p.ownerMacro = -1;
+  walkers.persons[i].inAction = 0;
+  if (owner >= 0) ActionEnded(owner);
+}
+
+void StepPersonInsertion(int i) {
+  PersonWalker& w = walkers.persons[i];
+  InsertionPlay& p = insertionPlays[i];
+  if (p.step < 0 || p.step >= kInsertionStepRoom) {
+    EndPersonInsertion(i);
+    return;
+  }
+  const InsertionStep& s = insertions.steps[p.step];
+  PlayInsertionEffect(s, false);
+  if (!gameLoop.controlLocked && w.distanceCheck) StepAside(i);
+  int dx = p.facing > 0 ? s.dxLeft : s.dxRight;
+  if (p.step >= p.end) {
+    EndPersonInsertion(i);
+    return;
+  }
+  gameClock.personStepTimers[i] = w.stepPeriod;
+  RescalePerson(i);
+  // Without the scene's data archive the step is a missing picture: nothing is drawn and the
+  // step advances.
+  if (sceneDataArchive >= 0) {
+    PackedPicture8 picture = LoadPackedPicture8(sceneDataArchive, s.name);
+    if (picture && ShowPersonPicture(i, picture, dx, s.dy, p.facing) && w.depthCheck)
+      SortWalker(personSprites[i], w.x, w.y);
+  }
+  ++p.step;
+  if (insertions.firstStepOnly) {
+    // INITFIRST: the first walker stepped shows its one step and stands in it.
+    insertions.firstStepOnly = 0;
+    EndPersonInsertion(i);
+  }
+}
+
+}  // namespace
+
+void PlayInsertionEffect(const InsertionStep& s, bool global) {
+  if (s.effectSound < 0) return;
+  auto play = [&](int channel) {
+    if (global) {
+      if (s.effectSound < kGlobalEffectNames)
+        PlaySpeech(channel, insertions.globalEffects[s.effectSound], s.effectVolume, true);
+    } else {
+      PlayEffect(channel, s.effectSound, s.effectVolume, false);
+    }
+  };
+  int c = s.effectChannel;
+  if (c == 0) {
+    play(1);
+    play(2);
+  } else if ((c >= 1 && c <= 4) || (c >= 11 && c <= 14)) {
+    play(c);  // any other channel plays nothing
+  }
+}
+
+void StepPersonActions() {
+  for (int i = 0; i < std::min(scene.personCount, kMaxPersons); ++i)
+    if (insertionPlays[i].playing && gameClock.personStepTimers[i] <= 0) StepPersonInsertion(i);
+}
+
+bool StartPersonInsertion(int person, const char* name, int16_t ownerMacro) {
+  if (!IsPerson(person)) return false;
+  PersonWalker& w = walkers.persons[person];
+  if (!StartInsertion(person, name, ownerMacro, w.side)) return false;
+  w.inAction = 1;
+  gameClock.personStepTimers[person] = 0;
+  return true;
 }
 
 bool StartPersonWalk(int person, float x, float y) {

@@ -8,6 +8,16 @@
 // every person whose timer has run out or whose step is forced.
 void StepHero();
 void StepPersons();
+// Step 25, after StepPersons: every person playing an insertion whose timer has run out shows
+// its next step; past the group's last step the insertion ends and its owner is told.
+void StepPersonActions();
+
+// Starts a scene insertion for a person, facing as it stands; false for an unknown group.
+bool StartPersonInsertion(int person, const char* name, int16_t ownerMacro);
+// A step's effect: a scene sound, or for a global move the global effect name spoken from the
+// global archive; channel 0 plays on channels 1 and 2.
+struct InsertionStep;
+void PlayInsertionEffect(const InsertionStep& s, bool global);
 
 // The hero's step timer: 1.3 x the walk period less the player's walking-speed setting (not at
 // the slow tempo), at least 1; 2 in the walk phase while he steps aside.

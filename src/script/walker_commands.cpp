@@ -11,6 +11,7 @@
 #include "draw/sprites.h"
 #include "platform/game_clock.h"
 #include "script/variables.h"
+#include "world/insertions.h"
 #include "world/scene.h"
 #include "world/walkers.h"
 
@@ -143,6 +144,70 @@ void OrderSprite(int16_t sprite, int16_t other, bool before) {
   if (FindSprite(sprite) != start) RedrawSprite(sprite);
 }
 
+// The facing sign a dir code gives the hero (MOVEAR, RUNINSERTION): 0 and 1 fixed, 2 his facing,
+// 3, 4 and -3 by his facing and his last walking facing; 0 for a code without a meaning.
+int HeroDirSign(int dir) {
+  bool plus = hero.side > 0, lastPlus = hero.lastWalkSide > 0;
+  switch (dir) {
+    case 0:
+      return 1;
+    case 1:
+      return -1;
+    case 2:
+      return plus ? 1 : -1;
+    case 3:
+      return plus && lastPlus ? 1 : -1;
+    case 4:
+      return lastPlus ? 1 : -1;
+    case -3:
+      return !plus || !lastPlus ? 1 : -1;
+    default:
+      return 0;
+  }
+}
+
+// A person's facing for a dir code: 0, 1 and 2 only.
+int PersonDirSign(int person, int dir) {
+  if (dir == 0) return 1;
+  if (dir == 1) return -1;
+  if (dir == 2) return walkers.persons[person].side < 0 ? -1 : 1;
+  return 0;
+}
+
+// RUNINSERTION and INITFIRST for a person: the group by its upper-case name, the facing by dir.
+// An unknown group or dir does nothing.
+bool StartPersonInsertionCommand(int m, Command& c, bool owned) {
+  if (!IsPerson(c.a)) return false;
+  int sign = PersonDirSign(c.a, c.b);
+  if (sign == 0) return false;
+  char name[kCommandTextSize];
+  std::memcpy(name, c.text1, sizeof name);
+  name[sizeof name - 1] = 0;
+  for (char* p = name; *p; ++p)
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
+  if (!StartPersonInsertion(c.a, name, owned ? static_cast<int16_t>(m) : int16_t{-1})) return false;
+  walkers.persons[c.a].side = static_cast<int16_t>(sign);
+  insertionPlays[c.a].facing = static_cast<int16_t>(sign);
+  return true;
+}
+
+}  // namespace
+
+void RunInsertionCommand(int m, Command& c) {
+  // The fraction (c.number) is read and not used.
+  if (!StartPersonInsertionCommand(m, c, true)) return;
+  StartCountedAction(m);
+  SuspendOnFlag(m, c.flag);
+}
+
+void InitFirstCommand(int m, Command& c) {
+  if (!StartPersonInsertionCommand(m, c, false)) return;
+  RescalePerson(c.a);
+  insertions.firstStepOnly = 1;
+}
+
+namespace {
+
 // SETFRAME's direction for a facing sign: as given for +1, mirrored for -1.
 int16_t FacedDirection(int frame, int side) {
   return static_cast<int16_t>(side > 0 ? frame : (frame + 6) % kStandingDirections);
@@ -195,30 +260,8 @@ void MovePCommand(int, Command& c) {
 
 void MoveArCommand(int, Command& c) {
   if (!IsHero(c.a)) return;
-  int sign;
-  bool plus = hero.side > 0, lastPlus = hero.lastWalkSide > 0;
-  switch (c.d) {
-    case 0:
-      sign = 1;
-      break;
-    case 1:
-      sign = -1;
-      break;
-    case 2:
-      sign = plus ? 1 : -1;
-      break;
-    case 3:
-      sign = plus && lastPlus ? 1 : -1;
-      break;
-    case 4:
-      sign = lastPlus ? 1 : -1;
-      break;
-    case -3:
-      sign = !plus || !lastPlus ? 1 : -1;
-      break;
-    default:
-      return;  // no such mode
-  }
+  int sign = HeroDirSign(c.d);
+  if (sign == 0) return;  // no such mode
   hero.x += c.b * hero.scale * static_cast<float>(sign);
   hero.y += c.c * hero.scale;
   RescaleHero();

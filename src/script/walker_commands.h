@@ -37,13 +37,18 @@ void GetPersonXCommand(int m, Command& c);
 void GetPersonYCommand(int m, Command& c);
 void ScrollMarginLCommand(int m, Command& c);
 void ScrollMarginRCommand(int m, Command& c);
+// RUNINSERTION and INITFIRST; persons only for now (the hero's insertions arrive with his moves).
+void RunInsertionCommand(int m, Command& c);
+void InitFirstCommand(int m, Command& c);
 
 // The walker commands' places in the dispatch table.
 constexpr void AddWalkerCommands(std::array<CommandHandler, code::kCodes>& t) {
   t[1] = ChWindowCommand;
   t[code::kSetPosition] = SetPositionCommand;
+  t[3] = InitFirstCommand;
   t[4] = SetPersonDataCommand;
   t[code::kWalkTo] = WalkToCommand;
+  t[8] = RunInsertionCommand;
   t[10] = HideCommand;
   t[16] = ShowFrameCommand;
   t[21] = PUnderPCommand;

@@ -267,11 +267,12 @@ bool RunFrame() {
   UpdateControl();                                  // 18
   if (gameLoop.sceneChangeRequested) return false;  // 19
   StepSpecialSceneScroll();                         // 20
-  StepAnswerMenu();     // 21
-  StepBlinkingFaces();  // 22
-  StepTalk();           // 23
-  StepHero();           // 24
-  StepPersons();        // 25
+  StepAnswerMenu();                                 // 21
+  StepBlinkingFaces();                              // 22
+  StepTalk();                                       // 23
+  StepHero();                                       // 24
+  StepPersons();                                    // 25
+  StepPersonActions();                              // 25, the persons' insertions
   /* 26: the animas step (insertions and animas) */
   StepLoadAtStart();  // 27
   StepInGameMenu();   // 28

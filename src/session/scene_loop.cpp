@@ -32,6 +32,7 @@
 #include "session/game_init.h"
 #include "session/language.h"
 #include "session/session_state.h"
+#include "world/insertions.h"
 #include "world/interaction.h"
 #include "world/scene.h"
 #include "world/walkers.h"
@@ -194,6 +195,7 @@ void OpenSceneArchives(const char* sceneFile) {
     sceneLoop.sceneDataPak = OpenPak(dataPath.c_str());
     sceneLoop.sceneDataPakOpen = sceneLoop.sceneDataPak >= 0 ? 1 : 0;
   }
+  sceneDataArchive = sceneLoop.sceneDataPak;
   sceneArchive = sceneLoop.sceneActionPak;
 }
 
@@ -317,6 +319,7 @@ void ChangeScene() {
   }
   if (sceneLoop.sceneActionPak >= 0) ClosePak(sceneLoop.sceneActionPak);
   if (sceneLoop.sceneDataPakOpen) ClosePak(sceneLoop.sceneDataPak);
+  sceneDataArchive = -1;
   OpenSceneArchives(gameLoop.nextSceneFile);
   LoadSceneFile(gameLoop.nextSceneFile);
   gameLoop.playerHasControl = 0;

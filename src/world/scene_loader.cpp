@@ -11,6 +11,7 @@
 #include "formats/picture_format.h"
 #include "script/macro_compiler.h"
 #include "script/tokenizer.h"
+#include "world/insertions.h"
 #include "world/scene.h"
 #include "world/scene_reader.h"
 #include "world/walk_area.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int16_t kWideClipRight = 1016;
 constexpr int16_t kMaxScroll = 376;
 constexpr size_t kSceneNameSize = 64;
-
-// A stand-in for the step that arrives with its own subsystem: the insertions. It takes the
-// name the real one will take.
-void LoadInsertions(const char*) {}
 
 void Progress() {
   if (sceneLoadProgress) sceneLoadProgress();
