@@ -138,6 +138,7 @@ void LoadInsertions(const char* file) {
 
 void LoadGlobalInsertion(const char* name) {
   InsertionTables& t = insertions;
+  if (globalArchives.globalPak < 0) return;
   if (LoadText(globalArchives.globalPak, kGlobalFile) != TextLoad::Loaded) return;
   InsertionGroup& g = t.groups[kGlobalRow];
   g = InsertionGroup{};

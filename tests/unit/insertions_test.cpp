@@ -45,17 +45,21 @@ class InsertionLoadTest : public IoTest {
   void TearDown() override {
     sceneFailHandler = nullptr;
     scene.soundCount = 0;
-    scene.sounds[0] = scene.sounds[1] = SceneSound{};
+    scene.sounds[0] = SceneSound{};
+    scene.sounds[1] = SceneSound{};
     CloseAllPaks();
     sceneArchive = -1;
     globalArchives.globalPak = -1;
     insertions.stepCount = insertions.groupCount = 0;
     IoTest::TearDown();
   }
+  // An empty text is an archive without the member.
   int Pack(const std::string& member, const std::string& text) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(WritePak({{member, Scrambled(text)}}, bytes, error)) << error;
+    std::vector<PakItem> items = {{"OTHER.TXT", {'x'}}};
+    if (!text.empty()) items.push_back({member, Scrambled(text)});
+    EXPECT_TRUE(WritePak(items, bytes, error)) << error;
     return OpenPak(Write("I" + std::to_string(++packs_) + ".PAK", bytes).c_str());
   }
   // The message the load stopped with, or "" when it went through.
@@ -130,7 +134,7 @@ TEST_F(InsertionLoadTest, FilesThatStopTheScene) {
   for (int i = 0; i < 59; ++i) groups += "[G" + std::to_string(i) + "] ";
   EXPECT_EQ(Load(groups), "");
   EXPECT_EQ(insertions.groupCount, 59);
-  // A missing or empty member is a scene without insertions.
+  // A missing member is a scene without insertions.
   EXPECT_EQ(Load(""), "");
   EXPECT_EQ(insertions.groupCount, 0);
 }
@@ -169,6 +173,9 @@ TEST_F(InsertionLoadTest, GlobalMovesAfterTheScenesSteps) {
   LoadGlobalInsertion("NONE");
   EXPECT_EQ(Group(kMaxInsertionGroups).count, 0);
   LoadGlobalInsertion("PICKUP");
+  Global("");
+  LoadGlobalInsertion("OTHER");
+  EXPECT_EQ(Group(kMaxInsertionGroups).count, 3);
   globalArchives.globalPak = -1;
   LoadGlobalInsertion("OTHER");
   EXPECT_EQ(Group(kMaxInsertionGroups).count, 3);
