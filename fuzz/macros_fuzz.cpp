@@ -9,6 +9,7 @@
 #include "audio/effects.h"
 #include "audio/sound_output.h"
 #include "fuzz_support.h"
+#include "platform/app_services.h"
 #include "platform/frame_clock.h"
 #include "script/interpreter.h"
 #include "script/macro_compiler.h"
@@ -55,12 +56,35 @@ void SmallScene() {
   scene.groups[0].id = 7;
 }
 
+// Starts PRE and INIT and runs the frames, every macro started in turn.
+void RunFrames() {
+  RunMacroToEnd("PRE");
+  ActivateMacro("INIT");
+  int macros = macroTables.macroCount;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    if (macros > 0 && frame % 10 == 0) ActivateMacro(macroTables.macros[frame / 10 % macros].name);
+    if (frame % 7 == 0) ActionEnded(frame % (macros + 1));
+    if (frame % 50 == 49) InterruptOutMacros(-1);
+    gameLoop.clockCountdown = static_cast<int16_t>(gameLoop.clockCountdown - 40);
+    RunPeriodicMacros();
+    RunDelayedMacro();
+    ActivateAnimaFrameMacro(frame % 3, frame % 20, frame % 2);
+    RunMacrosForFrame();
+    StepHero();
+    StepPersons();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartHeadless();
   static const bool ready = [] {
     sceneFailHandler = Unwind;
+    // A command that stops the game (a film the scene lacks) ends the run instead; the clock
+    // and the sound keep running for the next one.
+    InstallAppServices({.releaseForExit = [] {}});
+    headless::TheBackend().onExit = [](int) -> int { throw SceneStop{}; };
     SmallScene();
     // Sound on, so that the sound commands choose channels and play; ZEGAR has a sample,
     // TELEFON none (a sound whose member could not be loaded).
@@ -84,20 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetMacroStates();
   ResetWalkersForScene();
   gameLoop.scriptsPaused = 0;
-  RunMacroToEnd("PRE");
-  ActivateMacro("INIT");
-  int macros = macroTables.macroCount;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    if (macros > 0 && frame % 10 == 0) ActivateMacro(macroTables.macros[frame / 10 % macros].name);
-    if (frame % 7 == 0) ActionEnded(frame % (macros + 1));
-    if (frame % 50 == 49) InterruptOutMacros(-1);
-    gameLoop.clockCountdown = static_cast<int16_t>(gameLoop.clockCountdown - 40);
-    RunPeriodicMacros();
-    RunDelayedMacro();
-    ActivateAnimaFrameMacro(frame % 3, frame % 20, frame % 2);
-    RunMacrosForFrame();
-    StepHero();
-    StepPersons();
+  try {
+    RunFrames();
+  } catch (const SceneStop&) {
   }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "world/scene.h"
+#include "world/walkers.h"
 
 TalkTextHooks talkTextHooks;
 DialogueState dialogue;
@@ -33,11 +34,6 @@ constexpr int kScreenWidth = 640;
 constexpr int kMenuX = 6, kMenuBottom = 467, kMenuLineStep = 25;
 constexpr uint16_t kMenuFill = 0xFFE0;
 constexpr int16_t kMostCountdown = 32767;
-
-// The person stand-in: no person has a sprite yet, so none has a place of its own.
-bool NoPersonTalkPoint(int, int&, int&) {
-  return false;
-}
 
 bool LineInScene(int line) {
   return line >= 0 && line < scene.lineCount && line < kMaxDialogueLines;
@@ -95,7 +91,7 @@ void PlaceTalk(int speaker, int width, const char* text) {
   }
   int cx = 0, top = 0;
   bool placed = speaker == kHeroPerson ? SpriteTop(hero.sprite, cx, top)
-                : speaker >= 0         ? personTalkPoint(speaker, cx, top)
+                : IsPerson(speaker)    ? SpriteTop(personSprites[speaker], cx, top)
                                        : false;
   if (placed) {
     ShowAbove(cx, top - kAboveGap, width, text);
@@ -109,8 +105,6 @@ void PlaceTalk(int speaker, int width, const char* text) {
 }
 
 }  // namespace
-
-bool (*personTalkPoint)(int person, int& cx, int& top) = NoPersonTalkPoint;
 
 void DialogueLog(const char* format, ...) {
   host::Process* process = host::Get().process;

@@ -24,11 +24,6 @@ struct TalkTextHooks {
 };
 extern TalkTextHooks talkTextHooks;
 
-// Where a person's talk stands: the centre of the top of the person's sprite, in back-buffer
-// coordinates. False when the person has no sprite. The persons' stepping installs the real
-// one; until then the stand-in places every person's line at the talk position.
-extern bool (*personTalkPoint)(int person, int& cx, int& top);
-
 struct DialogueState {
   int16_t posX = 320, posY = 240;  // the talk position (SETPOSXY), screen coordinates
   bool heroSide[2] = {};           // the hero's face is shown on the left, right side
