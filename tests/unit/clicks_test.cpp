@@ -265,3 +265,41 @@ TEST_F(ClickTest, IfMouseXReadsTheHotSpot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClickTest, TakeCarriesTheEntryAndCancelsTheReply) {
+  scene.view.entryCount = 1;
+  SceneEntry& desk = scene.entries[0];
+  std::strcpy(desk.name, "DESK");
+  desk.picture16 = NewPicture16(4, 4);
+  desk.hidden = 0;
+  dialogue.replyPending = true;
+  Hold("OLD.BM");
+  Compile("[A] TAKE DESK HIDEE DESK SHOWE DESK");
+  ActivateMacro("A");
+  RunMacroStep(0);
+  EXPECT_EQ(desk.hidden, 1);
+  EXPECT_STREQ(tools.heldName, "DESK");
+  EXPECT_EQ(tools.heldPicture, desk.picture16.get());
+  EXPECT_EQ(gameLoop.cursorMode, kModeTool);
+  EXPECT_FALSE(dialogue.replyPending);
+  EXPECT_EQ(takeOwner, 0);
+  EXPECT_TRUE(SomeMacroTookThisFrame());  // the control stays with the player this frame
+  EXPECT_EQ(clicks.modeAnimation, 1);
+  EXPECT_FLOAT_EQ(cursor.growth, 0.2f);
+  int slot = 0;
+  while (slot < kHeroToolSlots && std::strcmp(tools.names[slot], "OLD.BM") != 0) ++slot;
+  EXPECT_LT(slot, kHeroToolSlots) << "the tool in hand went back first";
+  tools.used[slot] = 0;
+  tools.names[slot][0] = 0;
+  RunMacroStep(0);
+  EXPECT_EQ(desk.hidden, 1);
+  RunMacroStep(0);
+  EXPECT_EQ(desk.hidden, 0);
+  desk.picture16.reset();
+  clicks.modeAnimation = 0;
+  cursor.growth = 1.0f;
+}
+
+}  // namespace
