@@ -10,6 +10,7 @@
 #include "anim/hero_draw.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/click_commands.h"
 #include "script/dialogue.h"
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
@@ -17,6 +18,7 @@
 #include "script/sound_commands.h"
 #include "script/variables.h"
 #include "script/walker_commands.h"
+#include "world/clicks.h"
 #include "world/interaction.h"
 #include "world/walk_area.h"
 
@@ -95,13 +97,13 @@ void IfAnswer(int m, Command& c) {
   ContinueIf(m, scene.groups[c.a].lastAnswer == c.b);
 }
 
-// The cursor's hot spot in scene coordinates is where the window procedure put the mouse.
+// The x of the cursor's hot spot in scene coordinates.
 void IfMouseXM(int m, Command& c) {
-  ContinueIf(m, !(input.mouseX > c.a));
+  ContinueIf(m, !(clicks.hotX > c.a));
 }
 
 void IfMouseXW(int m, Command& c) {
-  ContinueIf(m, !(input.mouseX < c.a));
+  ContinueIf(m, !(clicks.hotX < c.a));
 }
 
 void EndIf(int, Command&) {}
@@ -311,6 +313,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kPointInSecArea] = PointInSecArea;
   t[code::kPointInWalkArea] = PointInWalkArea;
   AddWalkerCommands(t);
+  AddClickCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "anim/faces.h"
+#include "anim/hero.h"
 #include "anim/stepping.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "draw/sprites.h"
+#include "draw/view.h"
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frontend/talk_text.h"
@@ -20,8 +22,10 @@
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "session/game_init.h"
+#include "session/language.h"
 #include "session/scene_loop.h"
 #include "session/session_state.h"
+#include "world/clicks.h"
 #include "world/interaction.h"
 #include "world/scene.h"
 
@@ -38,6 +42,7 @@ constexpr uint8_t kBlinkOrder[5] = {0, 1, 2, 1, 0};
 struct FrameLocals {
   int16_t keptMode = 0;  // the mode an edge-scroll arrow replaced
   bool pointerFrameParked = false;
+  int pointerFrameX = 0, pointerFrameY = 500;
   uint32_t blinkCounters[kFaceSides] = {};
   int blinkFrames[kFaceSides] = {-1, -1};
 };
@@ -50,6 +55,7 @@ bool TalkShown() {
 // Step 2.
 void UpdateCursor() {
   SetCursorPicture(gameLoop.cursorMode);
+  UpdateHotSpot(gameLoop.cursorMode, input.mouseX, input.mouseY);
   gameLoop.lastChar = LastChar();
 }
 
@@ -60,11 +66,27 @@ void KeepSafePosition() {
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
 
-// Step 4: the pointer frame follows a fitting tool; until tools can fit, it stays parked.
+// Step 4: the pointer frame lies round a carried tool that fits what is under the cursor, else
+// it is parked below the screen; it moves only when its place changes.
 void StepPointerFrame() {
-  if (locals.pointerFrameParked || sessionSprites.pointerFrame < 0) return;
-  MoveSprite(sessionSprites.pointerFrame, 0, 500);
+  if (sessionSprites.pointerFrame < 0) return;
+  bool fits =
+      tools.heldName[0] && cursor.active && !AnswerMenuOpen() && !TalkShown() && !selector.open;
+  int x = fits ? input.mouseX - 24 : 0, y = fits ? input.mouseY - 20 : 500;
+  if (locals.pointerFrameParked && x == locals.pointerFrameX && y == locals.pointerFrameY) return;
+  MoveSprite(sessionSprites.pointerFrame, x, y);
+  locals.pointerFrameX = x;
+  locals.pointerFrameY = y;
   locals.pointerFrameParked = true;
+}
+
+// Step 8: over an enabled exit the pointing cursor becomes the exit's arrow.
+void StepExitArrows() {
+  int16_t& mode = gameLoop.cursorMode;
+  if (selector.open || gameLoop.cursorModeBase != kModePointer || mode == kModeScrollLeft ||
+      mode == kModeScrollRight || tools.heldName[0] || AnswerMenuOpen())
+    return;
+  mode = static_cast<int16_t>(ExitModeUnderHotSpot(gameLoop.cursorModeBase));
 }
 
 // Step 5.
@@ -96,6 +118,18 @@ void CloseSelectorOnEscape() {
   if (selector.open && KeyPressed(kKeyEscape)) selector.open = 0;
 }
 
+// An edge click walks the hero to the trigger point on the side he must cross first.
+void EdgeClickWalk(bool leftEdge) {
+  selector.open = 0;  // the selector closes first
+  int target = EdgeWalkTarget(leftEdge, hero.x, clicks.modeAnimation != 0);
+  if (target < 0) return;
+  if (target == 0) {
+    StartPlayerWalk(view.triggerLeftX, view.triggerLeftY);
+  } else {
+    StartPlayerWalk(view.triggerRightX, view.triggerRightY);
+  }
+}
+
 // Step 15.
 void StepEdgeScrolling() {
   int16_t& mode = gameLoop.cursorMode;
@@ -120,6 +154,7 @@ void StepEdgeScrolling() {
   if (!inBand) {
     mode = selector.open ? kModePointer : locals.keptMode;
   } else if (input.leftButton && gameLoop.playerHasControl && !gameLoop.scriptsPaused) {
+    if (!clicks.buttonDown) EdgeClickWalk(mode == kModeScrollLeft);
     view.scrollDirection = mode == kModeScrollLeft ? -1 : 1;
     gameLoop.playerHasActed = 1;
   }
@@ -248,22 +283,26 @@ void RunDelayedMacro() {
 }
 
 bool RunFrame() {
-  MarkFrame();          // 1
-  UpdateCursor();       // 2
-  KeepSafePosition();   // 3
-  StepPointerFrame();   // 4
-  StepIdleAnimation();  // 5
-  HandleHotKeys();      // 6
-  StepTalkTimeout();    // 7
-  /* 8: exit cursors over exit areas (interaction) */
+  MarkFrame();              // 1
+  UpdateCursor();           // 2
+  KeepSafePosition();       // 3
+  StepPointerFrame();       // 4
+  StepIdleAnimation();      // 5
+  HandleHotKeys();          // 6
+  StepTalkTimeout();        // 7
+  StepExitArrows();         // 8
   CloseSelectorOnEscape();  // 9
   /* 10, 11: the selector opens and tracks its buttons (selector) */
   RunPeriodicMacros();                                // 12
   RunDelayedMacro();                                  // 13
   gameLoop.controlLocked = SomeMacroLocks() ? 1 : 0;  // 14
   StepEdgeScrolling();                                // 15
-  /* 16: a left click walks, talks, looks, takes, hits, shoots or uses a tool (interaction) */
-  RunMacrosForFrame();                              // 17
+  StepClick(
+      {gameLoop.cursorMode, gameLoop.cursorModeBase, AnswerMenuOpen(), sceneLoop.rookIsMenu != 0},
+      input.leftButton != 0);  // 16
+  RunMacrosForFrame();         // 17
+  // The reply runs after the macros, so a TAKE of this frame still cancels it.
+  RunRequestedReply(view.scrollX, texts.refusals, texts.refusalWidths);
   UpdateControl();                                  // 18
   if (gameLoop.sceneChangeRequested) return false;  // 19
   StepSpecialSceneScroll();                         // 20

@@ -32,6 +32,7 @@
 #include "session/game_init.h"
 #include "session/language.h"
 #include "session/session_state.h"
+#include "world/clicks.h"
 #include "world/insertions.h"
 #include "world/interaction.h"
 #include "world/scene.h"
@@ -111,6 +112,7 @@ void ResetSceneState() {
   if (overlays.selector >= 0) MoveSprite(overlays.selector, 0, -200);
   selector.open = 0;
   ResetDialogue();
+  ResetClicksForScene();
   ResetFaces();
   hero.walkTargetX = hero.walkTargetY = -1000.0f;
   hero.x = 320.0f;

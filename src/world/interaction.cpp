@@ -1,6 +1,5 @@
-// The cursor's pictures and its first painter: the cursor sprite follows the mouse, centred on
-// it, after every present (hover feedback and the mode animations arrive with the interaction
-// layer).
+// The cursor's pictures and its painter: the cursor sprite follows the mouse, centred on it,
+// after every present, and shows whether a reaction waits under the hot spot.
 #include "world/interaction.h"
 
 #include <cstring>
@@ -9,14 +8,26 @@
 #include "draw/sprites.h"
 #include "platform/input.h"
 #include "resources/pak_archive.h"
+#include "script/game_loop_state.h"
 #include "script/variables.h"
+#include "world/clicks.h"
 
 CursorState cursor;
 ToolState tools;
 
-void SetCursorPicture(int /*mode*/) {
-  // Every mode shows the plain pointer until the mode pictures arrive.
-  if (cursor.pointers[0]) sessionSprites.cursorPicture = cursor.pointers[0].get();
+// The carried tool shows its own picture; the shooting cursor "WSK_MIN.BM"; every other mode
+// the pointer, "WSK_PLUS.BM" while a reaction waits under it and "WSK.BM" otherwise.
+void SetCursorPicture(int mode) {
+  const Picture16* picture = cursor.pointers[cursor.active ? 1 : 0].get();
+  if (mode == kModeShoot && cursor.pointers[2]) picture = cursor.pointers[2].get();
+  if (mode == kModeTool && tools.heldPicture) picture = tools.heldPicture;
+  if (picture) sessionSprites.cursorPicture = picture;
+}
+
+void StartCursorGrowth(float start) {
+  cursor.growth = start;
+  cursor.growthStep = 0.1f;
+  clicks.modeAnimation = 1;
 }
 
 void SelectCursorIconSet(bool withGun) {
@@ -32,9 +43,20 @@ void SelectCursorIconSet(bool withGun) {
 }
 
 void CursorPainter() {
-  if (!compositor.cursorUpdateAllowed || sessionSprites.cursor < 0) return;
+  if (!compositor.cursorUpdateAllowed || sessionSprites.cursor < 0 || cursor.hidden) return;
+  if (clicks.modeAnimation) {
+    cursor.growth += cursor.growthStep;
+    if (cursor.growth >= 1.0f) {
+      cursor.growth = 1.0f;
+      clicks.modeAnimation = 0;
+    }
+  }
+  // While the animation runs the cursor counts as inactive.
+  int mode = gameLoop.cursorMode;
+  cursor.active = !clicks.modeAnimation && ReactionUnderHotSpot(mode, gameLoop.cursorModeBase);
+  SetCursorPicture(mode);
   const Picture16* picture = sessionSprites.cursorPicture;
-  if (!picture || cursor.hidden) return;
+  if (!picture) return;
   MoveCursorSprite(sessionSprites.cursor, input.mouseX - picture->width / 2,
                    input.mouseY - picture->height / 2, picture, kKeepStep);
 }

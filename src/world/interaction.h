@@ -13,7 +13,10 @@ struct CursorState {
   Picture16Ptr pointers[kPointerCursors];            // WSK, WSK_PLUS, WSK_MIN
   Picture16Ptr selectorPictures[kSelectorPictures];  // the selector and its four highlights
   uint8_t withGun = 0;
-  uint8_t hidden = 0;  // the player has no control: no cursor
+  uint8_t hidden = 0;    // the player has no control: no cursor
+  uint8_t active = 0;    // a reaction waits under the hot spot (the painter's hover feedback)
+  float growth = 1.0f;   // the mode-change animation's size, 1 when none runs
+  float growthStep = 0;  // per present
 };
 extern CursorState cursor;
 
@@ -23,6 +26,10 @@ struct ToolState {
   char names[kToolSlots][kToolNameSize] = {};
   char heldName[kToolNameSize] = {};  // empty: nothing in hand
   const Picture16* heldPicture = nullptr;
+  // A kind-8 entry's picture taken: its 16-bit copy. Two, used in turn, so the cursor sprite
+  // never points at a freed copy before the painter moves it onto the new one.
+  Picture16Ptr converted[2];
+  int nextConverted = 0;
 };
 extern ToolState tools;
 
@@ -35,5 +42,8 @@ void DropHeldTool();
 void SetCursorPicture(int mode);
 // Loads the selector's picture set with or without the gun and sets the variable GUN.
 void SelectCursorIconSet(bool withGun);
-// Runs after every present while a game runs: puts the cursor sprite on the mouse.
+// Runs after every present while a game runs: puts the cursor sprite on the mouse, steps the
+// mode-change animation and sets the hover feedback.
 void CursorPainter();
+// The new cursor picture grows from `start` of its size by 0.1 per present (TAKE).
+void StartCursorGrowth(float start);

@@ -7,6 +7,7 @@
 #include "script/tokenizer.h"
 #include "world/scene.h"
 #include "world/scene_reader.h"
+#include "world/walk_area.h"
 
 namespace {
 
@@ -172,11 +173,18 @@ void LoadClickAreas(const char* file) {
     for (int j = 0; j < i; ++j)
       if (std::strcmp(scene.areas[j].name, a.name) == 0) ++a.occurrence;
     a.triangleCount = static_cast<int16_t>(NeedCount(file, kMaxAreaTriangles, "triangles"));
-    for (int t = 0; t < a.triangleCount; ++t)
+    for (int t = 0; t < a.triangleCount; ++t) {
       for (Point16& p : a.triangles[t]) {
         p.x = NeedShort(file);
         p.y = NeedShort(file);
       }
+      // The hit test wants the points from left to right; some files list them otherwise, and
+      // those parts of the area could never be hit. A sorted triangle stays as it is.
+      WalkTriangle sorted;
+      for (int k = 0; k < 3; ++k) sorted.p[k] = a.triangles[t][k];
+      SortTriangleByX(sorted);
+      for (int k = 0; k < 3; ++k) a.triangles[t][k] = sorted.p[k];
+    }
     scene.areaCount = i + 1;
   }
 }

@@ -10,6 +10,7 @@
 #include "session/game_loop.h"
 #include "session/session_state.h"
 #include "walk_fixture.h"
+#include "world/clicks.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(InterpreterTest, IfAnswerAndTheMouseTests) {
   };
   for (Case c : {Case{2, 100, 11, 1, 1}, Case{-1, 50, 10, 1, 0}, Case{2, 150, 11, 0, 1}}) {
     scene.groups[0].lastAnswer = c.answer;
-    input.mouseX = c.mouseX;
+    clicks.hotX = c.mouseX;  // the tests read the hot spot's x
     for (const char* v : {"ZERO", "X", "Y"}) SetVariableByName(v, 0);
     ActivateMacro("A");
     Frames(20);
@@ -144,7 +145,7 @@ TEST_F(InterpreterTest, IfAnswerAndTheMouseTests) {
     EXPECT_EQ(Var("Y"), c.y) << c.mouseX;
     EXPECT_EQ(Var("ZERO"), c.zero) << c.mouseX;
   }
-  input.mouseX = 0;
+  clicks.hotX = 0;
   scene.groups[0].lastAnswer = -1;
 }
 
