@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game standing in the office, nothing moving, costs little: over a few seconds it uses
-# under LIMIT per cent of a core. A game that draws its unchanged picture again at every refresh
+# The real game in the office, with only its persons walking, costs little: over a few seconds it
+# uses under LIMIT per cent of a core. A game that draws its unchanged picture again at every refresh
 # uses half a core and more, so this fails loudly without being near the noise.
 # Usage: idle_smoke.sh GAME OUT GAMEDATA [SECONDS] [LIMIT]
 set -u
