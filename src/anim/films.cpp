@@ -2,10 +2,8 @@
 #include "anim/films.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "audio/effects.h"
@@ -17,7 +15,6 @@
 #include "draw/working_block.h"
 #include "platform/app_services.h"
 #include "platform/frame_clock.h"
-#include "platform/host/host.h"
 #include "resources/pak_archive.h"
 #include "script/game_loop_state.h"
 #include "script/tokenizer.h"
@@ -35,19 +32,6 @@ constexpr int kGlobalSlot = kMaxFilms;
 constexpr int kFrameMargin = kFilmBoxFrame.depth + 1;    // the drawn frame's rings round the film
 constexpr int kDepthUnderCursor = 2000;                  // everything below the cursor
 constexpr int kScreenWidth = 1024, kScreenHeight = 480;  // the back buffer
-
-// One line on the game's standard output for a film refused or played in part.
-void FilmLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void FilmLog(const char* format, ...) {
-  host::Process* process = host::Get().process;
-  if (!process) return;
-  char line[200];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  process->WriteStdout(std::string(line) + "\n");
-}
 
 // The scene's frame names end where its last film's names end; the global film's follow them.
 int SceneFrameNameEnd() {
@@ -113,7 +97,7 @@ int LoadGlobalFilm(const char* name) {
   int archive = GlobalArchiveOf(kGlobalFilmFile);
   if (archive < 0 || PakFileExists(archive, kGlobalFilmFile) <= 0) return 0;
   if (LoadText(archive, kGlobalFilmFile) != TextLoad::Loaded) {
-    FilmLog("%s cannot be read", kGlobalFilmFile);
+    LogLine("%s cannot be read", kGlobalFilmFile);
     return 0;
   }
   // What a refused film restores: the slot, its effects and the names it played from.
@@ -154,7 +138,7 @@ int LoadGlobalFilm(const char* name) {
   if (!ReadFilm(read, word, sizeof word)) {
     size_t length = std::strlen(read.fault);
     if (length > 0 && read.fault[length - 1] == '\n') read.fault[length - 1] = 0;
-    FilmLog("global film %s refused: %s", wanted, read.fault);
+    LogLine("global film %s refused: %s", wanted, read.fault);
     restore();
     return 0;
   }
@@ -257,7 +241,7 @@ const Picture8* FrameAt(FilmRun& run, int index) {
   Picture8* unpacked =
       packed ? UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes) : nullptr;
   if (!unpacked) {
-    FilmLog("film frame %s skipped", name);
+    LogLine("film frame %s skipped", name);
     run.frame = nullptr;
     run.shownName[0] = 0;
     return nullptr;
@@ -381,7 +365,7 @@ void PlayFilm(FilmRun& run, int centreX, int centreY) {
   if (run.composed && run.style >= 2) {
     run.oval = OvalSizeOf(run.w);
     if (run.oval < 0)
-      FilmLog("film %s: width %d has no oval window", scene.films[currentFilm.slot].name, run.w);
+      LogLine("film %s: width %d has no oval window", scene.films[currentFilm.slot].name, run.w);
     else if (run.oval > 0)
       run.border = ovalWindows.borders[run.oval - 1].get();
   }

@@ -13,6 +13,7 @@
 #include "draw/text.h"
 #include "draw/view.h"
 #include "frame/configuration.h"
+#include "platform/app_services.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
@@ -259,8 +260,8 @@ void OpenAnswerMenu(int x, int y, int first, int count, uint16_t outline, uint16
     if (first + i < 0 || line.hidden) continue;
     if (n == kMaxMenuLines) {
       // More than the menu holds: the first eight visible lines are listed.
-      DialogueLog("answer group at line %d: only its first %d visible lines are listed", first,
-                  kMaxMenuLines);
+      LogLine("answer group at line %d: only its first %d visible lines are listed", first,
+              kMaxMenuLines);
       break;
     }
     char cut[kMaxTalkLineChars + 1];

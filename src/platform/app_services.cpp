@@ -1,6 +1,8 @@
 // The message pump, present pacing and the fatal exit.
 #include "platform/app_services.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "platform/display.h"
@@ -106,4 +108,15 @@ void FatalExit(const char* text) {
   host::Get().process->WriteStdout(std::string(text) + "\n");
   host::Get().process->Exit(1);
   __builtin_unreachable();
+}
+
+void LogLine(const char* format, ...) {
+  host::Process* process = host::Get().process;
+  if (!process) return;
+  char line[200];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  process->WriteStdout(std::string(line) + "\n");
 }

@@ -42,3 +42,5 @@ void MeasureRefreshRate();
 // Releases what the start-up code installed, prints the text as one line and ends the program
 // with exit code 1.
 [[noreturn]] void FatalExit(const char* text);
+// One line on the game's standard output, for what was refused or played in part.
+void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "anim/faces.h"
 #include "anim/hero.h"
@@ -15,9 +13,9 @@
 #include "audio/music.h"
 #include "draw/sprites.h"
 #include "draw/view.h"
+#include "platform/app_services.h"
 #include "platform/game_clock.h"
 #include "platform/host/common/process_lock.h"
-#include "platform/host/host.h"
 #include "platform/input.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
@@ -105,17 +103,6 @@ void PlaceTalk(int speaker, int width, const char* text) {
 }
 
 }  // namespace
-
-void DialogueLog(const char* format, ...) {
-  host::Process* process = host::Get().process;
-  if (!process) return;
-  char text[200];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  process->WriteStdout(std::string(text) + "\n");
-}
 
 MouthEntry MouthOf(uint8_t code) {
   if (code >= 250) return {0, 0};
@@ -339,7 +326,7 @@ void DialogCommand(int m, Command& c) {
   if (visible == 0) {
     // An empty menu could neither be picked nor closed while the scene takes no clicks: the
     // macro goes on and the last answer stays.
-    DialogueLog("DIALOG: group %d has no visible line", static_cast<int>(g.id));
+    LogLine("DIALOG: group %d has no visible line", static_cast<int>(g.id));
     return;
   }
   int listed = std::min(visible, 8);

@@ -76,8 +76,6 @@ void SayChosenAnswer(int index);
 void ResetDialogue();
 // Installs the faces' end-of-talk hook.
 void InstallDialogueHooks();
-// One line on the game's standard output.
-void DialogueLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The commands.
 void TalkCommand(int m, Command& c);
