@@ -58,8 +58,8 @@ void RescaleHero() {
 }
 
 void StoreHeroPlace() {
-  SetVariableByName("ROOKX", static_cast<int16_t>(hero.x));
-  SetVariableByName("ROOKY", static_cast<int16_t>(hero.y));
+  SetVariableByName("ROOKX", PlaceValue(hero.x));
+  SetVariableByName("ROOKY", PlaceValue(hero.y));
 }
 
 // A sound of the scene as a stereo pair on the left and right channels.

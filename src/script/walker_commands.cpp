@@ -38,8 +38,8 @@ bool IsHero(int who) {
 }
 
 void StoreHeroPlace() {
-  SetVariableByName("ROOKX", static_cast<int16_t>(hero.x));
-  SetVariableByName("ROOKY", static_cast<int16_t>(hero.y));
+  SetVariableByName("ROOKX", PlaceValue(hero.x));
+  SetVariableByName("ROOKY", PlaceValue(hero.y));
 }
 
 void RescaleHero() {
@@ -458,16 +458,16 @@ void POverECommand(int, Command& c) {
 // The hero has no person record; for him the two give his place, as ROOKX and ROOKY do.
 void GetPersonXCommand(int, Command& c) {
   if (IsPerson(c.a))
-    SetVariable(c.b, static_cast<int16_t>(walkers.persons[c.a].x));
+    SetVariable(c.b, PlaceValue(walkers.persons[c.a].x));
   else if (IsHero(c.a))
-    SetVariable(c.b, static_cast<int16_t>(hero.x));
+    SetVariable(c.b, PlaceValue(hero.x));
 }
 
 void GetPersonYCommand(int, Command& c) {
   if (IsPerson(c.a))
-    SetVariable(c.b, static_cast<int16_t>(walkers.persons[c.a].y));
+    SetVariable(c.b, PlaceValue(walkers.persons[c.a].y));
   else if (IsHero(c.a))
-    SetVariable(c.b, static_cast<int16_t>(hero.y));
+    SetVariable(c.b, PlaceValue(hero.y));
 }
 
 void ScrollMarginLCommand(int, Command& c) {

@@ -2,6 +2,7 @@
 // and checks. The loaded pictures stay in `scene.persons`; these records sit beside them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "world/scene.h"
@@ -56,6 +57,13 @@ constexpr int16_t kSceneScrollMarginLeft = 160, kSceneScrollMarginRight = 480;
 // Scene start: every person stands at (0, 0) with the scene's perspective, a step delay of 4
 // ticks, no sounds, the depth check on and the distance check off; the scroll margins return.
 void ResetWalkersForScene();
+
+// A place as a script variable's value: truncated, and held to the variable's range (a place
+// that is not a number gives 0).
+inline int16_t PlaceValue(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+}
 
 // "who" names a person of the scene.
 inline bool IsPerson(int who) {
