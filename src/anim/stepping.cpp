@@ -218,13 +218,22 @@ void AdvancePersonFrame(PersonWalker& w) {
   }
 }
 
+// The walking angle is whole degrees, so a long walk can drift past its target outside the
+// arrival window; a walker whose next step would take it further from the target has arrived.
+bool StepLeadsAway(const PersonWalker& w) {
+  float dx = w.targetX - w.x, dy = w.targetY - w.y;
+  float sx = w.stepX * w.scale, sy = w.stepY * w.scale;
+  return (dx - sx) * (dx - sx) + (dy - sy) * (dy - sy) > dx * dx + dy * dy;
+}
+
 void StepPerson(int i) {
   PersonWalker& w = walkers.persons[i];
   bool forced = w.forceStep != 0;
   gameClock.personStepTimers[i] = w.stepPeriod;
   bool moves = !forced && w.walking;
-  if (moves && std::fabs(w.targetX - w.x) < kArrivedAcross &&
-      std::fabs(w.targetY - w.y) < kArrivedUpDown) {
+  if (moves && ((std::fabs(w.targetX - w.x) < kArrivedAcross &&
+                 std::fabs(w.targetY - w.y) < kArrivedUpDown) ||
+                StepLeadsAway(w))) {
     // Arrived: it stands in the first frame of its walk.
     w.walking = 0;
     w.targetX = w.targetY = kNoTarget;
