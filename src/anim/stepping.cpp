@@ -251,7 +251,8 @@ void StepPerson(int i) {
   if (w.frame >= 0 && w.frame < kPersonFrameSounds && w.frameSound[w.frame] >= 0)
     PlayStereo(w.frameSound[w.frame], w.frameVolume[w.frame] * w.scale, w.x);
   if (w.depthCheck) SortWalker(personSprites[i], w.x, w.y);
-  // The person's shadow is drawn here once persons cast shadows.
+  StepPersonShadow(i, std::trunc(w.x + w.shadowDx * w.scale), std::trunc(w.y + w.shadowDy * w.scale),
+                   w.scale);
   if (w.walking || forced) AdvancePersonFrame(w);
   w.forceStep = 0;
 }
