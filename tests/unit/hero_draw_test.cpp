@@ -17,6 +17,7 @@
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
+#include "anim/stepping.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "formats/pak_format.h"
@@ -505,6 +506,14 @@ TEST_F(HeroDrawTest, WalkersAreOrderedAgainstTheFurniture) {
   ASSERT_LT(before, FindSprite(rug));
   SortWalkerInDepth(hero.sprite, 450, 450);  // in front of the dented footprint: not compared
   EXPECT_EQ(heroAt(), before);
+  // Behind the desk, with the flat rug listed after the desk: the rug brings him forward and
+  // the desk sends him back each step; he ends where he stood and is not composed again.
+  SortWalker(hero.sprite, 200, 280);
+  ASSERT_LT(heroAt(), FindSprite(desk));
+  uint32_t regions = compositor.regionsComposed;
+  SortWalker(hero.sprite, 200, 280);
+  EXPECT_LT(heroAt(), FindSprite(desk));
+  EXPECT_EQ(compositor.regionsComposed, regions);
 }
 
 }  // namespace
