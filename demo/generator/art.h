@@ -19,6 +19,8 @@ struct Office {
   Element desk, lamp, cabinet;
 };
 Office PaintOffice();
+// The street outside, 1016 wide, everything painted into the background.
+Canvas PaintStreet();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 
