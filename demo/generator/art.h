@@ -17,6 +17,7 @@ struct Element {
 struct Office {
   Canvas background;
   Element desk, lamp, cabinet;
+  Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
 };
 Office PaintOffice();
 // The street outside, 1016 wide, everything painted into the background.

@@ -468,6 +468,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"BIURKO.BM", Plain16(office.desk.picture)},
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
+      {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
