@@ -23,6 +23,7 @@
 #include "formats/text_scramble.h"
 #include "frontend/talk_text.h"
 #include "platform/host/common/codepage.h"
+#include "session/language.h"
 #include "synth.h"
 
 namespace fs = std::filesystem;
@@ -569,6 +570,13 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < hmm.size(); ++k)
     global.push_back({Numbered("HMM", int(k), 1, ".PBM"), Packed(hmm[k])});
   global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
+  // The hero's three wrong-action replies, spoken as the game shows them in this language.
+  SetLanguageTexts(language);
+  for (int i = 0; i < 3; ++i)
+    global.push_back({Numbered("N0", (i + 1) * 10, 2, ".S22"),
+                      EncodeGsm16(SyntheticVoice(texts.refusals[i], VoicePitch("RV"),
+                                                 uint32_t(1000 + i)),
+                                  kNoLoop)});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   // The menu's piece, again under the name a savegame made during the menu music keeps, the
   // office's theme, the radio's second piece and the street's piece.
