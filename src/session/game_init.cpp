@@ -19,6 +19,8 @@
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "frontend/gui.h"
+#include "frontend/ingame_menu.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
@@ -348,6 +350,12 @@ void StartGameSession() {
   LoadGlobalAssets();
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
+  InitWindows(PumpMessages);
+  gui.assets = {globals.guiFrame.get(), globals.slider.get(),
+                globals.effectBank.empty() ? nullptr : globals.effectBank.data(),
+                globals.talkBank.empty() ? nullptr : globals.talkBank.data()};
+  inGameMenu = InGameMenuState{};
+  inGameMenu.texts = texts.menu;
   LoadHeroOutfit(false);
   SizeShadowLayers();
   ResetHeroForSession();
