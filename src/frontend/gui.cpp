@@ -598,6 +598,7 @@ std::string EditText(int id, int index) {
   if (!w || index < 1 || index > w->controlCount) return std::string(1, kEscapeChar);
   GuiControl& c = w->controls[index];
   std::string text = c.label;
+  const std::string original = text;
   int font = c.style ? kSmallFont : kLargeFont;
   uint8_t held = 0;
   int heldSteps = 0;
@@ -626,6 +627,7 @@ std::string EditText(int id, int index) {
       }
       if (key == kEscapeChar) {
         input.lastChar = 0;
+        CopyText(c.label, sizeof c.label, original.c_str());
         RedrawControl(*w, c, false);
         return std::string(1, kEscapeChar) + text;
       }
@@ -648,7 +650,10 @@ std::string EditText(int id, int index) {
     RedrawSprite(c.sprite);
     gui.drawing = 0;
     (void)font;
-    if (PassQuits()) return std::string(1, kEscapeChar) + text;
+    if (PassQuits()) {
+      CopyText(c.label, sizeof c.label, original.c_str());
+      return std::string(1, kEscapeChar) + text;
+    }
     WaitSinceMark(kEditorStepMs);
   }
 }
