@@ -342,6 +342,15 @@ void InitWindows(int (*quitTest)()) {
   gui.redraw = 0;
   gui.drawing = 0;
   gui.quitTest = quitTest;
+  gui.thread = std::this_thread::get_id();
+}
+
+int ErrorQuestionBox(const char* text, const char* first, const char* second) {
+  if (std::this_thread::get_id() != gui.thread) {
+    LogLine("A file error off the main thread is not asked about: %s", text ? text : "");
+    return 0;
+  }
+  return QuestionBox(text, kLargeFont, gui.labelOutline, gui.labelFill, first, second);
 }
 
 int OpenGuiWindow(int x, int y, int width, int height, bool centred) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "draw/frames.h"
 #include "formats/picture.h"
@@ -80,6 +81,7 @@ struct GuiState {
   uint16_t labelOutline = kLabelOutline, labelFill = kLabelFill;
   uint16_t fieldOutline = kLabelOutline, fieldFill = kLabelFill;
   GuiAssets assets;
+  std::thread::id thread;  // the thread InitWindows ran on, the one that may open windows
   GuiWindow windows[kMaxWindows + 1];
 };
 extern GuiState gui;
@@ -111,6 +113,11 @@ int QuestionBox(const char* text, int font, uint16_t outline, uint16_t fill, con
 int ChoiceBox(int x, int y, const char* text, bool centred, const char* title);
 int ListBox(int x, int y, const char* text, bool centred, const char* title);
 std::string RunChoice(int id);
+
+// The I/O error box in full screen: QuestionBox in the large font. The toolkit is the main
+// thread's; asked from another thread (the sound streamer reading music) it opens nothing, logs
+// one line and answers 0, as if cancelled.
+int ErrorQuestionBox(const char* text, const char* first, const char* second);
 
 // The text editor of a text field: the text it ends with (accepted), or one that begins with 27.
 std::string EditText(int id, int control);

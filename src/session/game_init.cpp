@@ -25,6 +25,7 @@
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
+#include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "script/film_commands.h"
 #include "script/variables.h"
@@ -354,6 +355,7 @@ void StartGameSession() {
   gui.assets = {globals.guiFrame.get(), globals.slider.get(),
                 globals.effectBank.empty() ? nullptr : globals.effectBank.data(),
                 globals.talkBank.empty() ? nullptr : globals.talkBank.data()};
+  fullScreenQuestionBox = ErrorQuestionBox;
   inGameMenu = InGameMenuState{};
   inGameMenu.texts = texts.menu;
   LoadHeroOutfit(false);
