@@ -1,5 +1,5 @@
 // The window toolkit, against Memcpy/640x480 measured in the same run: a two-line notice box
-// over a scene opened, drawn with its button and closed again.
+// over a scene (the file error's) opened, drawn with its button and closed again.
 #include <benchmark/benchmark.h>
 
 #include "draw/font.h"
@@ -19,9 +19,9 @@ void OpenRunCloseNoticeBox(benchmark::State& state) {
   compositor.background = compositor.captureBackground = background.get();
   InitWindows(nullptr);
   for (auto _ : state) {
+    spriteList.nextId = 0;  // sprite ids are 16-bit: a long run must not count them negative
     gui.forcedControl = 1;  // the box's button, as if clicked at once
-    NoticeBox("READ ERROR=!|THE FILE COULD NOT BE READ", kLargeFont, kLabelOutline, kLabelFill,
-              "OK");
+    NoticeBox("OPEN ERROR:|MUSIC\\TR03-22.PMS", kLargeFont, kLabelOutline, kLabelFill, " QUIT ");
     benchmark::ClobberMemory();
   }
   compositor.background = compositor.captureBackground = nullptr;

@@ -25,6 +25,21 @@ constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr int kKnobWidth = 14, kBandHeight = 30;
 constexpr int kEditorStepMs = 10, kBlinkCycle = 14, kRepeatFirst = 15, kRepeatNext = 5;
 
+// Clears a window record; only the controls it used are touched.
+void ResetWindow(GuiWindow& w) {
+  for (int i = 1; i <= w.controlCount; ++i) w.controls[i] = GuiControl{};
+  w.id = 0;
+  w.sprite = -1;
+  w.x = w.y = w.width = w.height = w.depth = 0;
+  w.shadow = 0;
+  w.pixels.reset();
+  w.controlCount = 0;
+  std::fill(std::begin(w.keys), std::end(w.keys), int16_t{0});
+  w.textured = 0;
+  w.textureX = w.textureY = 0;
+  w.texture.reset();
+}
+
 GuiWindow* WindowOf(int id) {
   if (id < 1 || id > gui.windowCount || gui.windows[id].id != id) return nullptr;
   return &gui.windows[id];
@@ -137,7 +152,7 @@ GuiControl* NewControl(int id, int x, int y, int width, int height, uint8_t type
     c = GuiControl{};
     return nullptr;
   }
-  c.under = std::make_unique<uint16_t[]>(static_cast<size_t>(width) * height);
+  c.under = std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(width) * height);
   PixelArea under = PackedArea(c.under.get(), width, height);
   if (w->textured) {
     PixelArea texture{w->texture.get(), w->width, w->height};
@@ -366,12 +381,14 @@ int OpenGuiWindow(int x, int y, int width, int height, bool centred) {
       totalHeight = height + (shadow ? kShadowMargin : 0);
   // Every window has a buffer of its own, sized for it, so that a box over a page never draws
   // into the page's pixels.
-  auto pixels = std::make_unique<uint16_t[]>(static_cast<size_t>(total) * totalHeight + 2);
+  // Every pixel is composed below, so the buffer needs no clearing.
+  auto pixels =
+      std::make_unique_for_overwrite<uint16_t[]>(static_cast<size_t>(total) * totalHeight + 2);
   int depth = kWindowDepthBase + kWindowDepthStep * id;
   int16_t sprite = CreateWindowSprite(pixels.get(), depth, total, totalHeight, total);
   if (sprite < 0) return 0;  // the sprite list is full
   GuiWindow& w = gui.windows[id];
-  w = GuiWindow{};
+  ResetWindow(w);
   w.id = static_cast<int16_t>(id);
   w.sprite = sprite;
   w.x = static_cast<int16_t>(x + view.scrollX);
@@ -403,7 +420,7 @@ void CloseGuiWindow(int id) {
   }
   for (int i = w->controlCount; i >= 1; --i) DeleteSprite(w->controls[i].sprite);
   DeleteSprite(w->sprite);
-  *w = GuiWindow{};
+  ResetWindow(*w);
   gui.windowCount -= 1;
 }
 
@@ -420,7 +437,7 @@ void SetWindowBackground(int id, int originX, int originY) {
   GuiWindow* w = WindowOf(id);
   if (!w) return;
   size_t n = static_cast<size_t>(w->width) * w->height;
-  w->texture = std::make_unique<uint16_t[]>(n);
+  w->texture = std::make_unique_for_overwrite<uint16_t[]>(n);
   std::memcpy(w->texture.get(), w->pixels.get(), n * 2);
   w->textured = 1;
   w->textureX = static_cast<int16_t>(originX);
