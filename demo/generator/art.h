@@ -16,7 +16,7 @@ struct Element {
 
 struct Office {
   Canvas background;
-  Element desk, lamp, cabinet, rug;
+  Element desk, lamp, cabinet;
 };
 Office PaintOffice();
 Canvas PaintFarewell();
