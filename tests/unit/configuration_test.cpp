@@ -140,7 +140,7 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultRecordAndKeepsTheRest) {
 TEST_F(ConfigurationTest, AStoredRecordIsUsedAsItIs) {
   Config stored{};
   stored.soundAvailable = 1;
-  stored.MusicVol = 0x1234;
+  stored.MusicVol = 0x34;
   stored.introPending = 0;
   std::strcpy(stored.mediaRoot, "D:\\MEDIA\\");
   host::RegValue directory, record;
@@ -156,6 +156,33 @@ TEST_F(ConfigurationTest, AStoredRecordIsUsedAsItIs) {
   std::strcpy(want.mediaRoot, "C:\\");        // a string copy: the bytes after its terminator stay
   EXPECT_EQ(Encoded(config), Encoded(want));  // only mediaRoot is replaced, and only in memory
   EXPECT_STREQ(dataRoot, "/opt/rook\\");
+  EXPECT_EQ(Read(), before);
+}
+
+// A record edited by hand: each option out of its range is held to it, in memory only, so that
+// no knob of the option pages stands off its track.
+TEST_F(ConfigurationTest, OptionsOutOfRangeAreHeld) {
+  Config stored{};
+  stored.soundAvailable = 1;
+  stored.MusicVol = 0x1234;
+  stored.WalkSpeed = 9;
+  stored.TalkOnOff = 2;
+  stored.SFXVol = 64;
+  stored.RevStereoOnOff = 0xFFFF;
+  host::RegValue directory, record;
+  directory.str = "/opt/rook";
+  record.type = host::RegType::Binary;
+  record.bytes = Encoded(stored);
+  host::RegistryFile reg(path_);
+  ASSERT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
+  ASSERT_TRUE(reg.Set(host::kGameKey, "Config", record));
+  const std::string before = Read();
+  EXPECT_EQ(ReadConfiguration(), 1u);
+  EXPECT_EQ(config.MusicVol, 64);
+  EXPECT_EQ(config.WalkSpeed, 6);
+  EXPECT_EQ(config.TalkOnOff, 1);
+  EXPECT_EQ(config.SFXVol, 64);
+  EXPECT_EQ(config.RevStereoOnOff, 1);
   EXPECT_EQ(Read(), before);
 }
 
