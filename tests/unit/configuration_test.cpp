@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/host/common/registry_file.h"
 #include "platform/host/host.h"
@@ -137,20 +138,26 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultRecordAndKeepsTheRest) {
   EXPECT_EQ(Read(), after);
 }
 
+// Stores the directory "/opt/rook" and the record; answers the registry file's text.
+std::string StoreRecord(const std::string& path, const Config& stored) {
+  host::RegValue directory, record;
+  directory.str = "/opt/rook";
+  record.type = host::RegType::Binary;
+  record.bytes = Encoded(stored);
+  host::RegistryFile reg(path);
+  EXPECT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
+  EXPECT_TRUE(reg.Set(host::kGameKey, "Config", record));
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ConfigurationTest, AStoredRecordIsUsedAsItIs) {
   Config stored{};
   stored.soundAvailable = 1;
   stored.MusicVol = 0x34;
   stored.introPending = 0;
   std::strcpy(stored.mediaRoot, "D:\\MEDIA\\");
-  host::RegValue directory, record;
-  directory.str = "/opt/rook";
-  record.type = host::RegType::Binary;
-  record.bytes = Encoded(stored);
-  host::RegistryFile reg(path_);
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Config", record));
-  const std::string before = Read();
+  const std::string before = StoreRecord(path_, stored);
   EXPECT_EQ(ReadConfiguration(), 1u);
   Config want = stored;
   std::strcpy(want.mediaRoot, "C:\\");        // a string copy: the bytes after its terminator stay
@@ -169,14 +176,7 @@ TEST_F(ConfigurationTest, OptionsOutOfRangeAreHeld) {
   stored.TalkOnOff = 2;
   stored.SFXVol = 64;
   stored.RevStereoOnOff = 0xFFFF;
-  host::RegValue directory, record;
-  directory.str = "/opt/rook";
-  record.type = host::RegType::Binary;
-  record.bytes = Encoded(stored);
-  host::RegistryFile reg(path_);
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Config", record));
-  const std::string before = Read();
+  const std::string before = StoreRecord(path_, stored);
   EXPECT_EQ(ReadConfiguration(), 1u);
   EXPECT_EQ(config.MusicVol, 64);
   EXPECT_EQ(config.WalkSpeed, 6);
