@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "draw/blitters.h"
@@ -146,6 +147,27 @@ TEST_F(GuiTest, BoxSizesAndButtonPlaces) {
   EXPECT_EQ(seen[0].x + seen[0].width, s.width / 2 - 14);
   EXPECT_EQ(seen[0].y + seen[0].height, s.height - 13);
   EXPECT_EQ(gui.windowCount, 0);
+}
+
+// The file error box: on the main thread the game's question box (Enter takes "RETRY"); from
+// another thread nothing opens and the answer is "cancel".
+TEST_F(GuiTest, ErrorBoxOnlyOnTheMainThread) {
+  std::vector<std::string> labels;
+  After(100, [&] {
+    const GuiWindow& w = gui.windows[1];
+    for (int i = 1; i <= w.controlCount; ++i) labels.push_back(w.controls[i].label);
+    input.lastChar = kEnterChar;
+  });
+  EXPECT_EQ(ErrorQuestionBox("OPEN ERROR:|SC034.CCG", "RETRY", "CANCEL"), 1);
+  EXPECT_EQ(labels, (std::vector<std::string>{"RETRY", "CANCEL"}));
+  int answer = -1, windows = -1;
+  std::thread streamer([&] {
+    answer = ErrorQuestionBox("READ ERROR=!", "RETRY", "CANCEL");
+    windows = gui.windowCount;
+  });
+  streamer.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(windows, 0);
 }
 
 TEST_F(GuiTest, ChoiceAndListBoxesKeepWhatFits) {
