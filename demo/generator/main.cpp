@@ -15,6 +15,7 @@
 
 #include "art.h"
 #include "colour_quantiser.h"
+#include "draw/text.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/packed_sound_writer.h"
@@ -260,6 +261,34 @@ Canvas Logo(int variant) {
   return c;
 }
 
+// A lettered picture: the canvas with a text of the game's large font drawn over it.
+Bytes Lettered(const Canvas& c, int x, int y, uint16_t fill, const char* text, int font) {
+  Picture16Ptr p = c.ToPicture16();
+  DrawString(x, y, 0x0841, fill, font, text, AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
+// The About page's title: a brass plate with the game's name.
+Bytes AboutTitle() {
+  Canvas c(300, 64);
+  c.FillRect(0, 0, 300, 64,
+             [](float, float y) { return Mix(Hex(0x8a6a30), Hex(0x3a2810), y / 64); });
+  c.FillRect(4, 4, 296, 60,
+             [](float, float y) { return Mix(Hex(0x2a1c10), Hex(0x120c08), y / 64); });
+  c.Glow(150, 32, 140, Hex(0xffc060), 0.2f);
+  const char* name = "ROOK VANTELL";
+  return Lettered(c, (300 - StringWidth(kLargeFont, name)) / 2, 20, 0xFE60, name, kLargeFont);
+}
+
+// The copyright line under it.
+Bytes AboutCopyright() {
+  const char* line = "COPYRIGHT 2026 VELMORA DEMO";
+  Picture16Ptr p = NewPicture16(340, 22);
+  DrawString((340 - StringWidth(kSmallFont, line)) / 2, 4, 0x0841, 0xC618, kSmallFont, line,
+             AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
 Canvas Car() {
   Canvas c(200, 64);
   c.FillPolygon({{10, 40}, {40, 34}, {64, 10}, {130, 10}, {158, 34}, {196, 40}, {196, 54}, {4, 54}},
@@ -309,6 +338,8 @@ Bytes IconFile(const std::string& stem) {
       {"POCISK", {140, 140}}, {"STRZA", {36, 23}}, {"REKA", {36, 23}},  {"PIESC", {36, 23}},
       {"SPLUWA", {36, 23}},   {"KOLT", {48, 32}},  {"CIEN", {60, 16}},  {"LADEN", {210, 60}}};
   if (stem == "ROOK2") return Plain16(PaintMenuBackground());
+  if (stem == "ROKBM") return AboutTitle();
+  if (stem == "COPBM") return AboutCopyright();
   if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
@@ -327,6 +358,8 @@ Bytes SessionFile(const fs::path& text, const GameFile& f) {
   switch (f.form) {
     case FileForm::PlainText:
       return StripComments(ReadSource(text / f.name));
+    case FileForm::ScrambledText:
+      return Scrambled(ReadSource(text / f.name));
     case FileForm::Samples:
       return EncodePlainSample(f.name == "SFX.S16" ? ClockTick() : Murmur(), kNoLoop);
     case FileForm::OvalTable:
