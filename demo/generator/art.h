@@ -21,6 +21,8 @@ struct Office {
 Office PaintOffice();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
+Canvas PaintToolScreen(bool coat);
+Canvas PaintToolButton(const std::string& kind, bool pressed);
 
 // The hero's picture size and where his feet stand in it.
 constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY = 266;

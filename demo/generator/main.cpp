@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -309,6 +310,10 @@ Bytes IconFile(const std::string& stem) {
   if (stem == "ROOK2") return Plain16(PaintMenuBackground());
   if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
+  if (stem == "INV_C" || stem == "INV_M") return Plain16(PaintToolScreen(stem == "INV_C"));
+  for (const char* kind : {"A_UP", "A_DN", "OPT"})
+    if (stem.rfind(kind, 0) == 0 && stem.size() == std::strlen(kind) + 3)
+      return Plain16(PaintToolButton(kind, stem[std::strlen(kind)] == '2'));
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
   std::string family;
   int number;

@@ -11,6 +11,7 @@
 #include "draw/text.h"
 #include "platform/input.h"
 #include "script/click_commands.h"
+#include "script/tool_commands.h"
 #include "script/dialogue.h"
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
@@ -314,6 +315,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kPointInWalkArea] = PointInWalkArea;
   AddWalkerCommands(t);
   AddClickCommands(t);
+  AddToolCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;

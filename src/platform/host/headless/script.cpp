@@ -289,7 +289,8 @@ bool ValidAction(const std::vector<std::string>& w) {
       if (w.size() == 2 && w[1] == k) return true;
     return false;
   }
-  if (a == "answer") return w.size() == 2 && AnswerId(w[1]) != 0;
+  if (a == "answer")
+    return (w.size() == 2 && AnswerId(w[1]) != 0) || (w.size() == 3 && w[1] == "choice");
   if (a == "inputlost") return w.size() == 1;
   return false;
 }
@@ -308,6 +309,9 @@ Scenario ParseScenario(const std::string& text) {
       ok = ParseSet(s, w);
     } else if (w[0] == "expect") {
       ok = ParseExpect(s, w);
+    } else if (w[0] == "answer" && w.size() == 3 && w[1] == "choice") {
+      s.choiceAnswers.push_back(w[2]);
+      ok = true;
     } else if (w[0] == "answer" && w.size() == 2) {
       int id = AnswerId(w[1]);
       if (id) s.answers.push_back(id);
@@ -341,6 +345,7 @@ Scenario ParseScenario(const std::string& text) {
 void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) {
   for (int id : s.answers) b.QueueAnswer(id);
   for (const std::string& path : s.chooserAnswers) b.QueueChooserAnswer(path);
+  for (const std::string& label : s.choiceAnswers) b.QueueChoiceAnswer(label);
   auto keys = std::make_shared<KeyContext>();
   for (const Scenario::Item& item : s.items) {
     std::vector<std::string> w = item.words;
@@ -402,6 +407,9 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
     } else if (a == "window") {
       std::string what = w[1];
       at(0, [&b, what] { WindowEvent(b, what); });
+    } else if (a == "answer" && w.size() == 3) {
+      std::string label = w[2];
+      at(0, [&b, label] { b.QueueChoiceAnswer(label); });
     } else if (a == "answer") {
       int id = AnswerId(w[1]);
       at(0, [&b, id] { b.QueueAnswer(id); });

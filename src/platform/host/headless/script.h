@@ -31,6 +31,7 @@ struct Scenario {
   std::vector<Item> items;
   std::vector<int> answers;                 // message-box answers queued from the start
   std::vector<std::string> chooserAnswers;  // file-chooser answers queued from the start
+  std::vector<std::string> choiceAnswers;   // button-box labels queued from the start
 };
 
 Scenario ParseScenario(const std::string& text);
