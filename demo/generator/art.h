@@ -22,6 +22,7 @@ Office PaintOffice();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 Canvas PaintToolScreen(bool coat);
+Canvas PaintTool(const std::string& name);
 Canvas PaintToolButton(const std::string& kind, bool pressed);
 
 // The hero's picture size and where his feet stand in it.

@@ -204,3 +204,24 @@ Canvas PaintToolButton(const std::string& kind, bool pressed) {
   }
   return c;
 }
+
+// The tools the hero finds: 40 x 40, small enough for a tool slot.
+Canvas PaintTool(const std::string& name) {
+  Canvas c(40, 40);
+  if (name == "SPINKA") {  // a hairpin: two dark wires joined by a loop
+    c.Line({8, 34}, {30, 6}, 2.2f, Hex(0x2a2a30));
+    c.Line({12, 36}, {33, 9}, 2.2f, Hex(0x2a2a30));
+    c.FillEllipse(31.5f, 7.5f, 3, 3, Flat(Hex(0x2a2a30)));
+    c.Line({9, 33}, {29, 7}, 0.8f, Hex(0x8a8a98));
+  } else if (name == "WIZYTOWKA") {  // a card with printed lines
+    c.FillPolygon({{4, 12}, {36, 8}, {37, 28}, {5, 32}}, Flat(Hex(0xe8e0c8)));
+    for (int k = 0; k < 3; ++k)
+      c.Line({9, 17.0f + k * 5}, {30, 14.5f + k * 5}, 1.0f, kInk);
+  } else {  // the lock pick: the bent pin with the card's corner as its grip
+    c.FillPolygon({{4, 26}, {16, 24}, {17, 36}, {5, 38}}, Flat(Hex(0xe8e0c8)));
+    c.Line({12, 30}, {34, 8}, 2.2f, Hex(0x2a2a30));
+    c.Line({34, 8}, {37, 12}, 2.0f, Hex(0x2a2a30));
+    c.Line({13, 29}, {33, 9}, 0.8f, Hex(0x8a8a98));
+  }
+  return c;
+}
