@@ -3,7 +3,7 @@
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
 # that are nowhere, a combination with a tool nobody has) fails
-# it with each problem named.
+# it with each problem named; a copy whose element list lacks a tool's text fails naming it.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
