@@ -158,9 +158,8 @@ Canvas PaintIcon(const std::string& family, int frame, int w, int h) {
 Canvas PaintToolScreen(bool coat) {
   Canvas c(640, 480);
   Rgb hide = coat ? kLeather : Hex(0x263028);
-  c.FillRect(0, 0, 640, 480, [&](float x, float y) {
-    return Scale(hide, 1.25f - 0.5f * (x + y) / 1120.0f);
-  });
+  c.FillRect(0, 0, 640, 480,
+             [&](float x, float y) { return Scale(hide, 1.25f - 0.5f * (x + y) / 1120.0f); });
   c.Grain(0.06f, coat ? 11u : 12u);
   // Stitching round the case.
   for (int x = 14; x < 626; x += 10) {
@@ -215,8 +214,7 @@ Canvas PaintTool(const std::string& name) {
     c.Line({9, 33}, {29, 7}, 0.8f, Hex(0x8a8a98));
   } else if (name == "WIZYTOWKA") {  // a card with printed lines
     c.FillPolygon({{4, 12}, {36, 8}, {37, 28}, {5, 32}}, Flat(Hex(0xe8e0c8)));
-    for (int k = 0; k < 3; ++k)
-      c.Line({9, 17.0f + k * 5}, {30, 14.5f + k * 5}, 1.0f, kInk);
+    for (int k = 0; k < 3; ++k) c.Line({9, 17.0f + k * 5}, {30, 14.5f + k * 5}, 1.0f, kInk);
   } else {  // the lock pick: the bent pin with the card's corner as its grip
     c.FillPolygon({{4, 26}, {16, 24}, {17, 36}, {5, 38}}, Flat(Hex(0xe8e0c8)));
     c.Line({12, 30}, {34, 8}, 2.2f, Hex(0x2a2a30));

@@ -20,7 +20,6 @@ int RunChoice(const ListBox& box) {
   host::Dialogs* dialogs = host::Get().dialogs;
   if (!dialogs) return -1;
   std::string title = box.title;
-  if (title.size() >= 2 && title[0] == '/' && title[1] >= '0' && title[1] <= '9')
-    title.erase(0, 2);
+  if (title.size() >= 2 && title[0] == '/' && title[1] >= '0' && title[1] <= '9') title.erase(0, 2);
   return dialogs->ChooseButton(title.c_str(), "", ListBoxItems(box.items));
 }

@@ -47,8 +47,8 @@ void NoHaveToolCommand(int, Command& c) {
 void MouseToToolCommand(int, Command&) {
   if (!tools.heldName[0]) return;
   if (PutHeldToolBack()) {
-    gameLoop.cursorMode = gameLoop.cursorModeBase == kModeTool ? kModePointer
-                                                               : gameLoop.cursorModeBase;
+    gameLoop.cursorMode =
+        gameLoop.cursorModeBase == kModeTool ? kModePointer : gameLoop.cursorModeBase;
     SetCursorPicture(gameLoop.cursorMode);
   }
 }

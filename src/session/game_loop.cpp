@@ -68,8 +68,9 @@ void KeepSafePosition() {
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
 
-// Step 4: a fading tooltip panel steps; then the pointer frame lies round a carried tool that fits what is under the cursor, else
-// it is parked below the screen; it moves only when its place changes.
+// Step 4: a fading tooltip panel steps; then the pointer frame lies round a carried tool that fits
+// what is under the cursor, else it is parked below the screen; it moves only when its place
+// changes.
 void StepPointerFrame() {
   TooltipFadeInStep();
   if (sessionSprites.pointerFrame < 0) return;
@@ -281,15 +282,15 @@ void RunDelayedMacro() {
 }
 
 bool RunFrame() {
-  MarkFrame();              // 1
-  UpdateCursor();           // 2
-  KeepSafePosition();       // 3
-  StepPointerFrame();       // 4
-  StepIdleAnimation();      // 5
-  HandleHotKeys();          // 6
-  StepTalkTimeout();        // 7
-  StepExitArrows();         // 8
-  StepSelector();           // 9, 10, 11
+  MarkFrame();                                        // 1
+  UpdateCursor();                                     // 2
+  KeepSafePosition();                                 // 3
+  StepPointerFrame();                                 // 4
+  StepIdleAnimation();                                // 5
+  HandleHotKeys();                                    // 6
+  StepTalkTimeout();                                  // 7
+  StepExitArrows();                                   // 8
+  StepSelector();                                     // 9, 10, 11
   RunPeriodicMacros();                                // 12
   RunDelayedMacro();                                  // 13
   gameLoop.controlLocked = SomeMacroLocks() ? 1 : 0;  // 14
@@ -301,7 +302,7 @@ bool RunFrame() {
     StepClick(
         {gameLoop.cursorMode, gameLoop.cursorModeBase, AnswerMenuOpen(), sceneLoop.rookIsMenu != 0},
         input.leftButton != 0);  // 16
-  RunMacrosForFrame();         // 17
+  RunMacrosForFrame();           // 17
   // The reply runs after the macros, so a TAKE of this frame still cancels it.
   RunRequestedReply(view.scrollX, texts.refusals, texts.refusalWidths);
   UpdateControl();                                  // 18
@@ -314,9 +315,9 @@ bool RunFrame() {
   StepPersons();                                    // 25
   StepPersonActions();                              // 25, the persons' insertions
   /* 26: the animas step (insertions and animas) */
-  StepLoadAtStart();  // 27
-  StepInGameMenu();   // 28
-  StepToolScreen();  // 29
+  StepLoadAtStart();                                           // 27
+  StepInGameMenu();                                            // 28
+  StepToolScreen();                                            // 29
   if (!gameLoop.autosaveDone) StepAutosave();                  // 30
   gameLoop.frameCounter += 1;                                  // 31
   if (appFrame.quitRequested || PumpMessages()) return false;  // 32

@@ -52,7 +52,11 @@ void RunTextSelector() {
   SetCursorPicture(kModePointer);
   SelectorPlace place =
       TextSelectorPlace(input.mouseX, input.mouseY, view.scrollX, languageLetter, gun);
-  ListBox box{place.x, place.y, place.width, place.height, texts.selectorTitle,
+  ListBox box{place.x,
+              place.y,
+              place.width,
+              place.height,
+              texts.selectorTitle,
               TextSelectorItems(texts.modeNames, gun)};
   for (int channel = 1; channel <= 4; ++channel) PauseChannel(channel);
   int mode = TextSelectorMode(RunChoice(box));

@@ -13,9 +13,11 @@ struct SelectorButton {
 // In table order; where rectangles overlap, the later button wins (the gun over the take and
 // the pointer, the take over the pointer). The left and top edges are inside, the right and
 // bottom ones outside.
-constexpr SelectorButton kSelectorButtonTable[kSelectorButtons] = {
-    {54, 70, 22, 38, 0}, {90, 111, 20, 26, 1}, {74, 49, 42, 34, 4}, {121, 90, 32, 32, 2},
-    {71, 80, 36, 23, 3}};
+constexpr SelectorButton kSelectorButtonTable[kSelectorButtons] = {{54, 70, 22, 38, 0},
+                                                                   {90, 111, 20, 26, 1},
+                                                                   {74, 49, 42, 34, 4},
+                                                                   {121, 90, 32, 32, 2},
+                                                                   {71, 80, 36, 23, 3}};
 constexpr int kGunButton = 4;
 
 struct SelectorPlace {

@@ -120,8 +120,8 @@ void CreateToolSprites(int slot) {
   // A sprite that cannot be made (the list is full) leaves the tool or its shadow out.
   tools.shadowSprites[slot] = CreateSprite(screen.shadows[slot].get(), kShadowDepth, kKeepStep,
                                            kGridLeft, kGridTop, kGridRight, kGridBottom, 0);
-  tools.toolSprites[slot] = CreateSprite(picture, kToolDepth, kKeepStep, kGridLeft, kGridTop,
-                                         kGridRight, kGridBottom, 0);
+  tools.toolSprites[slot] =
+      CreateSprite(picture, kToolDepth, kKeepStep, kGridLeft, kGridTop, kGridRight, kGridBottom, 0);
 }
 
 // The sprites of rows firstRow .. firstRow + rows - 1, shifted up by `shift` pixels.
@@ -258,9 +258,9 @@ bool ScreenFrame() {
   }
   // The scroll keys and arrows.
   static constexpr std::pair<int, ToolScroll> kKeys[] = {
-      {kKeyDown, ToolScroll::kDown}, {kKeyUp, ToolScroll::kUp},
+      {kKeyDown, ToolScroll::kDown},         {kKeyUp, ToolScroll::kUp},
       {kKeyPageDown, ToolScroll::kPageDown}, {kKeyPageUp, ToolScroll::kPageUp},
-      {kKeyEnd, ToolScroll::kEnd}, {kKeyHome, ToolScroll::kHome}};
+      {kKeyEnd, ToolScroll::kEnd},           {kKeyHome, ToolScroll::kHome}};
   for (auto [key, how] : kKeys)
     if (KeyPressed(key)) Scroll(how);
   MovePressed(kPressedDown, screen.scrolling && left && kDownArrow.Holds(mx, my));
@@ -301,12 +301,24 @@ ToolCell ToolCellAt(int x, int y) {
 int32_t ScrolledFirstRow(int32_t firstRow, ToolScroll scroll) {
   int32_t row = firstRow;
   switch (scroll) {
-    case ToolScroll::kDown: row += 1; break;
-    case ToolScroll::kUp: row -= 1; break;
-    case ToolScroll::kPageDown: row += 4; break;
-    case ToolScroll::kPageUp: row -= 4; break;
-    case ToolScroll::kEnd: row = kLastFirstRow; break;
-    case ToolScroll::kHome: row = 0; break;
+    case ToolScroll::kDown:
+      row += 1;
+      break;
+    case ToolScroll::kUp:
+      row -= 1;
+      break;
+    case ToolScroll::kPageDown:
+      row += 4;
+      break;
+    case ToolScroll::kPageUp:
+      row -= 4;
+      break;
+    case ToolScroll::kEnd:
+      row = kLastFirstRow;
+      break;
+    case ToolScroll::kHome:
+      row = 0;
+      break;
   }
   return std::clamp(row, 0, kLastFirstRow);
 }
@@ -327,8 +339,7 @@ bool ToolScreenMayOpen() {
 }
 
 void StepToolScreen() {
-  if (input.middleButton || (input.rightButton && tools.heldName[0]) ||
-      clicks.toolScreenRequested)
+  if (input.middleButton || (input.rightButton && tools.heldName[0]) || clicks.toolScreenRequested)
     toolScreenPending = 1;
   clicks.toolScreenRequested = 0;
   bool f1 = KeyPressed(kKeyF1) != 0;
@@ -352,11 +363,13 @@ void RunToolScreen() {
   // 3: the background with its arrows and options, and their pressed pictures.
   screen.background = LoadPicture16(globalArchives.globalPak, VariantName("INV_").c_str());
   for (int i = 0; i < kPressedCount; ++i) {
-    Picture16Ptr normal = LoadPicture16(globalArchives.globalPak, VariantName(kNormalNames[i]).c_str());
+    Picture16Ptr normal =
+        LoadPicture16(globalArchives.globalPak, VariantName(kNormalNames[i]).c_str());
     if (normal && screen.background)
       CopyRectKeyed(0, 0, normal->width, normal->height, AreaOf(normal.get()), kPressedX[i],
                     kPressedY[i], AreaOf(screen.background.get()));
-    screen.pressed[i] = LoadPicture16(globalArchives.globalPak, VariantName(kPressedNames[i]).c_str());
+    screen.pressed[i] =
+        LoadPicture16(globalArchives.globalPak, VariantName(kPressedNames[i]).c_str());
   }
   const Picture16* sceneBackground = compositor.background;
   const Picture16* sceneCapture = compositor.captureBackground;
@@ -376,8 +389,8 @@ void RunToolScreen() {
   tools.firstRow = std::clamp(tools.firstRow, 0, kBackFirstRow);
   // 5: the sprites.
   for (int i = 0; i < kPressedCount; ++i) {
-    screen.pressedSprites[i] = CreateSprite(screen.pressed[i].get(), kPressedDepth, kKeepStep, 0,
-                                            0, 1016, 480, 0);
+    screen.pressedSprites[i] =
+        CreateSprite(screen.pressed[i].get(), kPressedDepth, kKeepStep, 0, 0, 1016, 480, 0);
     screen.pressedShown[i] = true;
     MovePressed(i, false);
   }

@@ -15,10 +15,10 @@ TEST(Selector, RoundSelectorStaysInTheView) {
     int mouseX, mouseY, scrollX, x, y;
   };
   // 140 x 140: x within scrollX + 10 .. scrollX + 490, y within 15 .. 330.
-  for (Case c : {Case{300, 240, 0, 198, 143}, Case{20, 240, 0, 10, 143},
-                 Case{639, 240, 0, 490, 143}, Case{1015, 240, 376, 866, 143},
-                 Case{400, 240, 376, 386, 143}, Case{300, 2, 0, 198, 15},
-                 Case{300, 479, 0, 198, 330}}) {
+  for (Case c :
+       {Case{300, 240, 0, 198, 143}, Case{20, 240, 0, 10, 143}, Case{639, 240, 0, 490, 143},
+        Case{1015, 240, 376, 866, 143}, Case{400, 240, 376, 386, 143}, Case{300, 2, 0, 198, 15},
+        Case{300, 479, 0, 198, 330}}) {
     SelectorPlace p = RoundSelectorPlace(c.mouseX, c.mouseY, c.scrollX, 140, 140);
     EXPECT_EQ(p.x, c.x) << c.mouseX << "," << c.scrollX;
     EXPECT_EQ(p.y, c.y) << c.mouseY;
@@ -34,18 +34,16 @@ TEST(Selector, ButtonsAndTheirOverlaps) {
     bool gun;
     int button;
   };
-  for (Case c : {
-           Case{54, 70, false, 0},    // the pointer's top-left corner is inside
-           Case{75, 107, false, 0},   // its last pixel
-           Case{76, 90, false, -1},   // its right edge is not
-           Case{60, 108, false, -1},  // nor its bottom edge
-           Case{100, 120, false, 1}, Case{121, 90, false, 3}, Case{152, 121, false, 3},
-           Case{80, 60, false, 2},
-           Case{74, 75, false, 2},    // pointer and take: the take
-           Case{72, 85, false, 0},    // pointer and gun without the gun: the pointer
-           Case{72, 85, true, 4},     // with it the gun
-           Case{90, 81, true, 4},     // take and gun: the gun
-           Case{90, 81, false, 2}, Case{106, 102, true, 4}, Case{0, 0, true, -1}}) {
+  for (Case c : {Case{54, 70, false, 0},    // the pointer's top-left corner is inside
+                 Case{75, 107, false, 0},   // its last pixel
+                 Case{76, 90, false, -1},   // its right edge is not
+                 Case{60, 108, false, -1},  // nor its bottom edge
+                 Case{100, 120, false, 1}, Case{121, 90, false, 3}, Case{152, 121, false, 3},
+                 Case{80, 60, false, 2}, Case{74, 75, false, 2},  // pointer and take: the take
+                 Case{72, 85, false, 0},  // pointer and gun without the gun: the pointer
+                 Case{72, 85, true, 4},   // with it the gun
+                 Case{90, 81, true, 4},   // take and gun: the gun
+                 Case{90, 81, false, 2}, Case{106, 102, true, 4}, Case{0, 0, true, -1}}) {
     EXPECT_EQ(SelectorButtonAt(c.x, c.y, c.gun), c.button) << c.x << "," << c.y << "," << c.gun;
   }
 }
@@ -86,11 +84,11 @@ TEST(ToolScreen, CellsAtTheGridsBorders) {
     bool inside;
     int column, row;
   };
-  for (Case c : {Case{86, 300, false, 0, 0}, Case{87, 300, true, 0, 2},
-                 Case{229, 300, true, 2, 2}, Case{230, 300, false, 3, 2},
-                 Case{150, 174, false, 0, 0}, Case{150, 175, true, 1, 0},
-                 Case{150, 433, true, 1, 4}, Case{150, 434, false, 1, 5},
-                 Case{134, 200, true, 1, 0}, Case{133, 200, true, 0, 0}}) {
+  for (Case c :
+       {Case{86, 300, false, 0, 0}, Case{87, 300, true, 0, 2}, Case{229, 300, true, 2, 2},
+        Case{230, 300, false, 3, 2}, Case{150, 174, false, 0, 0}, Case{150, 175, true, 1, 0},
+        Case{150, 433, true, 1, 4}, Case{150, 434, false, 1, 5}, Case{134, 200, true, 1, 0},
+        Case{133, 200, true, 0, 0}}) {
     ToolCell cell = ToolCellAt(c.x, c.y);
     EXPECT_EQ(cell.inside, c.inside) << c.x << "," << c.y;
     if (c.inside) {

@@ -11,10 +11,10 @@
 #include "draw/font.h"
 #include "draw/sprites.h"
 #include "draw/text.h"
+#include "headless_fixture.h"
 #include "resources/pak_archive.h"
 #include "script/click_commands.h"
 #include "script/interpreter.h"
-#include "headless_fixture.h"
 #include "walker_fixture.h"
 #include "world/interaction.h"
 #include "world/tools.h"
@@ -194,9 +194,9 @@ TEST(ToolText, LookUp) {
     const char* name;
     const char* text;
   };
-  for (Case c : {Case{"KLUCZ", "Shop key"}, Case{"WIZYTOWKA", "Jeweller's card"},
-                 Case{"SPINKA", "First"}, Case{"NONE", "???"}, Case{"Cut", "???"},
-                 Case{"", "???"}}) {
+  for (Case c :
+       {Case{"KLUCZ", "Shop key"}, Case{"WIZYTOWKA", "Jeweller's card"}, Case{"SPINKA", "First"},
+        Case{"NONE", "???"}, Case{"Cut", "???"}, Case{"", "???"}}) {
     EXPECT_EQ(LookUpToolText(list, c.name), c.text) << c.name;
   }
   // Only the given bytes are read: the same list without its last word has no KLUCZ after all.

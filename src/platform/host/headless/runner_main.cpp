@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "formats/wav_format.h"
-#include "platform/host/common/registry_file.h"
 #include "formats/config_record.h"
+#include "formats/wav_format.h"
 #include "frame/configuration.h"
+#include "platform/host/common/registry_file.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/script.h"
 

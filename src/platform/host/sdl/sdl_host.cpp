@@ -552,8 +552,13 @@ int SdlHost::ChooseButton(const char* text, const char* caption,
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < utfLabels.size(); ++i)
     data.push_back(SDL_MessageBoxButtonData{0, static_cast<int>(i), utfLabels[i].c_str()});
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, utfCaption.c_str(),
-                         utfText.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                         window_,
+                         utfCaption.c_str(),
+                         utfText.c_str(),
+                         static_cast<int>(data.size()),
+                         data.data(),
+                         nullptr};
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
   return pressed >= 0 && pressed < static_cast<int>(labels.size()) ? pressed : -1;
