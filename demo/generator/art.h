@@ -16,9 +16,11 @@ struct Element {
 
 struct Office {
   Canvas background;
-  Element desk, lamp, cabinet, rug;
+  Element desk, lamp, cabinet;
 };
 Office PaintOffice();
+// The street outside, 1016 wide, everything painted into the background.
+Canvas PaintStreet();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 Canvas PaintToolScreen(bool coat);
