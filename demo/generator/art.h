@@ -24,6 +24,9 @@ Office PaintOffice();
 Canvas PaintStreet();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
+Canvas PaintToolScreen(bool coat);
+Canvas PaintTool(const std::string& name);
+Canvas PaintToolButton(const std::string& kind, bool pressed);
 
 // The hero's picture size and where his feet stand in it.
 constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY = 266;

@@ -152,3 +152,74 @@ Canvas PaintIcon(const std::string& family, int frame, int w, int h) {
   }
   return c;
 }
+
+// The tool screen: a leather case with a brass-framed grid of 3 x 5 pockets; the coat's case is
+// brown, the second outfit's a darker green-grey.
+Canvas PaintToolScreen(bool coat) {
+  Canvas c(640, 480);
+  Rgb hide = coat ? kLeather : Hex(0x263028);
+  c.FillRect(0, 0, 640, 480,
+             [&](float x, float y) { return Scale(hide, 1.25f - 0.5f * (x + y) / 1120.0f); });
+  c.Grain(0.06f, coat ? 11u : 12u);
+  // Stitching round the case.
+  for (int x = 14; x < 626; x += 10) {
+    c.FillRect(float(x), 12, float(x + 5), 14, Flat(kBrassDark));
+    c.FillRect(float(x), 466, float(x + 5), 468, Flat(kBrassDark));
+  }
+  // The grid's frame and its pockets: cells 48 x 52 from (86, 174).
+  c.FillRect(80, 168, 236, 440, Metal(168, 440));
+  c.FillRect(84, 172, 232, 436, Flat(kInk));
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 5; ++row) {
+      float x = 87.0f + 48 * col, y = 175.0f + 52 * row;
+      c.FillRect(x, y, x + 45, y + 49, [&](float, float py) {
+        return Mix(Scale(hide, 0.9f), Scale(hide, 0.55f), (py - y) / 49);
+      });
+    }
+  // The plate on the right where a click closes the case.
+  c.FillRect(300, 180, 600, 420, Flat(Scale(hide, 0.8f)));
+  c.Shadow(450, 300, 150, 120, 0.3f);
+  return c;
+}
+
+// The case's buttons: "A_UP" and "A_DN" arrows in a 40 x 40 brass ring, "OPT" a 152 x 72 plate;
+// the pressed state is darker and sunk by a pixel.
+Canvas PaintToolButton(const std::string& kind, bool pressed) {
+  bool options = kind == "OPT";
+  int w = options ? 152 : 40, h = options ? 72 : 40;
+  Canvas c(w, h);
+  float sink = pressed ? 1.0f : 0.0f;
+  if (options) {
+    c.FillRect(0, 0, float(w), float(h), Flat(kInk));
+    c.FillRect(3 + sink, 3 + sink, float(w) - 3, float(h) - 3, Metal(0, float(h)));
+    if (pressed) c.Shadow(w / 2.0f, h / 2.0f, w / 2.0f, h / 2.0f, 0.5f);
+    for (int k = 0; k < 3; ++k)
+      c.FillRect(40 + sink, 20 + k * 12 + sink, 112 + sink, 25 + k * 12 + sink, Flat(kInk));
+  } else {
+    c.FillEllipse(20, 20, 19, 19, Flat(kInk));
+    c.FillEllipse(20 + sink, 20 + sink, 16, 16, Metal(4, 36));
+    if (pressed) c.Shadow(20, 20, 18, 18, 0.5f);
+    Arrow(c, 20 + sink, 20 + sink, 0, kind == "A_UP" ? -1.0f : 1.0f, 11);
+  }
+  return c;
+}
+
+// The tools the hero finds: 40 x 40, small enough for a tool slot.
+Canvas PaintTool(const std::string& name) {
+  Canvas c(40, 40);
+  if (name == "SPINKA") {  // a hairpin: two dark wires joined by a loop
+    c.Line({8, 34}, {30, 6}, 2.2f, Hex(0x2a2a30));
+    c.Line({12, 36}, {33, 9}, 2.2f, Hex(0x2a2a30));
+    c.FillEllipse(31.5f, 7.5f, 3, 3, Flat(Hex(0x2a2a30)));
+    c.Line({9, 33}, {29, 7}, 0.8f, Hex(0x8a8a98));
+  } else if (name == "WIZYTOWKA") {  // a card with printed lines
+    c.FillPolygon({{4, 12}, {36, 8}, {37, 28}, {5, 32}}, Flat(Hex(0xe8e0c8)));
+    for (int k = 0; k < 3; ++k) c.Line({9, 17.0f + k * 5}, {30, 14.5f + k * 5}, 1.0f, kInk);
+  } else {  // the lock pick: the bent pin with the card's corner as its grip
+    c.FillPolygon({{4, 26}, {16, 24}, {17, 36}, {5, 38}}, Flat(Hex(0xe8e0c8)));
+    c.Line({12, 30}, {34, 8}, 2.2f, Hex(0x2a2a30));
+    c.Line({34, 8}, {37, 12}, 2.0f, Hex(0x2a2a30));
+    c.Line({13, 29}, {33, 9}, 0.8f, Hex(0x8a8a98));
+  }
+  return c;
+}

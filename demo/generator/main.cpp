@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -342,6 +343,10 @@ Bytes IconFile(const std::string& stem) {
   if (stem == "COPBM") return AboutCopyright();
   if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
+  if (stem == "INV_C" || stem == "INV_M") return Plain16(PaintToolScreen(stem == "INV_C"));
+  for (const char* kind : {"A_UP", "A_DN", "OPT"})
+    if (stem.rfind(kind, 0) == 0 && stem.size() == std::strlen(kind) + 3)
+      return Plain16(PaintToolButton(kind, stem[std::strlen(kind)] == '2'));
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
   std::string family;
   int number;
@@ -505,6 +510,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
+      {"SPINKA.BM", Plain16(PaintTool("SPINKA"))},
+      {"WIZYTOWKA.BM", Plain16(PaintTool("WIZYTOWKA"))},
+      {"WYTRYCH.BM", Plain16(PaintTool("WYTRYCH"))},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},

@@ -166,6 +166,11 @@ inline std::vector<GameFile> SessionFiles() {
   for (const char* name : {"POCISK.BM", "STRZA_1.BM", "REKA_1.BM", "PIESC_1.BM", "LUPA_1.BM",
                            "POCISK2.BM", "STRZA_2.BM", "REKA_2.BM", "PIESC_2.BM", "LUPA_2.BM"})
     add(name, FileForm::Picture16);
+  // The tool screen: its case for each outfit, and the arrows and options, normal and pressed.
+  for (const char* name : {"INV_C.BM", "INV_M.BM"}) add(name, FileForm::Picture16);
+  for (const char* stem : {"A_UP1_", "A_DN1_", "OPT1_", "A_UP2_", "A_DN2_", "OPT2_"})
+    for (const char* variant : {"C.BM", "M.BM"})
+      add(std::string(stem) + variant, FileForm::Picture16);
   return files;
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kHeldNameLength = 13;
 constexpr float kTakeGrowthStart = 0.2f;
 
 SceneEntry* EntryOf(int16_t index) {
@@ -28,15 +27,6 @@ SceneEntry* EntryOf(int16_t index) {
 ClickArea* AreaOf(int16_t index) {
   if (index < 0 || index >= std::min(scene.areaCount, kMaxClickAreas)) return nullptr;
   return &scene.areas[index];
-}
-
-Picture16Ptr ConvertTo16(const Picture8& source) {
-  Picture16Ptr p = NewPicture16(source.width, source.height);
-  const uint8_t* from = source.Pixels();
-  uint16_t* to = p->Pixels();
-  for (size_t i = 0, n = static_cast<size_t>(source.width) * source.height; i < n; ++i)
-    to[i] = source.Colour(from[i]);
-  return p;
 }
 
 void SetHidden(int16_t index, bool hidden) {
@@ -74,20 +64,16 @@ void TakeCommand(int m, Command& c) {
   SceneEntry* e = EntryOf(c.a);
   if (!e || !e->Picture()) return;
   if (closeSelectorHook) closeSelectorHook();
-  PutHeldToolBack();
+  // A carried tool that finds no free slot stays in hand, and the entry stays in its place.
+  if (!PutHeldToolBack()) return;
   if (e->sprite >= 0) HideSprite(e->sprite);
   e->hidden = 1;
   if (e->picture16) {
-    tools.heldPicture = e->picture16.get();
+    HoldTool(e->name, *e->picture16);
   } else {
     // The cursor shows 16-bit pictures only: a kind-8 entry's picture is converted on the way.
-    Picture16Ptr& slot = tools.converted[tools.nextConverted];
-    tools.nextConverted = 1 - tools.nextConverted;
-    slot = ConvertTo16(*e->picture8);
-    tools.heldPicture = slot.get();
+    HoldTool(e->name, *ConvertTo16(*e->picture8));
   }
-  std::snprintf(tools.heldName, sizeof tools.heldName, "%.*s", static_cast<int>(kHeldNameLength),
-                e->name);
   gameLoop.cursorMode = kModeTool;
   SetCursorPicture(kModeTool);
   dialogue.replyPending = false;

@@ -16,6 +16,7 @@
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
 #include "script/sound_commands.h"
+#include "script/tool_commands.h"
 #include "script/variables.h"
 #include "script/walker_commands.h"
 #include "world/clicks.h"
@@ -314,6 +315,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kPointInWalkArea] = PointInWalkArea;
   AddWalkerCommands(t);
   AddClickCommands(t);
+  AddToolCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;

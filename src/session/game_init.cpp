@@ -32,6 +32,7 @@
 #include "session/game_loop.h"
 #include "session/language.h"
 #include "session/scene_loop.h"
+#include "session/selector.h"
 #include "session/session_state.h"
 #include "world/interaction.h"
 #include "world/scene.h"
@@ -341,7 +342,7 @@ void StartGameSession() {
   fadeRequested = 0;
   fadeStepHook = DrawFirePicture;
   // Until the selector itself arrives, closing it is clearing its flag.
-  closeSelectorHook = [] { selector.open = 0; };
+  closeSelectorHook = CloseSelector;
   if (kMusicEnabled) SetMusicName(kMenuMusic);
   SetFirstScene("SC034");
   SetVariable(variables.last, 33);

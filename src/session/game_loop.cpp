@@ -29,14 +29,16 @@
 #include "session/game_init.h"
 #include "session/language.h"
 #include "session/scene_loop.h"
+#include "session/selector.h"
 #include "session/session_state.h"
+#include "session/tool_screen.h"
 #include "world/clicks.h"
 #include "world/interaction.h"
 #include "world/scene.h"
+#include "world/tooltip.h"
 
 namespace {
 
-constexpr int kKeyEscape = 1;
 constexpr uint8_t kCtrlY = 25;
 constexpr uint32_t kIdleLimit = 1500, kIdleRestart = 700;
 constexpr int kEdgeBand = 30, kSpecialEdgeBand = 20;
@@ -71,9 +73,11 @@ void KeepSafePosition() {
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
 
-// Step 4: the pointer frame lies round a carried tool that fits what is under the cursor, else
-// it is parked below the screen; it moves only when its place changes.
+// Step 4: a fading tooltip panel steps; then the pointer frame lies round a carried tool that fits
+// what is under the cursor, else it is parked below the screen; it moves only when its place
+// changes.
 void StepPointerFrame() {
+  TooltipFadeInStep();
   if (sessionSprites.pointerFrame < 0) return;
   bool fits =
       tools.heldName[0] && cursor.active && !AnswerMenuOpen() && !TalkShown() && !selector.open;
@@ -212,14 +216,9 @@ void HandleHotKeys() {
   if (KeyPressed(kKeyF3)) LoadMenuKey();
 }
 
-// Step 9.
-void CloseSelectorOnEscape() {
-  if (selector.open && KeyPressed(kKeyEscape)) selector.open = 0;
-}
-
 // An edge click walks the hero to the trigger point on the side he must cross first.
 void EdgeClickWalk(bool leftEdge) {
-  selector.open = 0;  // the selector closes first
+  CloseSelector();  // the selector closes first
   int target = EdgeWalkTarget(leftEdge, hero.x, clicks.modeAnimation != 0);
   if (target < 0) return;
   if (target == 0) {
@@ -269,7 +268,7 @@ void UpdateControl() {
     if (sessionSprites.cursor >= 0) HideSprite(sessionSprites.cursor);
     if (sessionSprites.pointerFrame >= 0) HideSprite(sessionSprites.pointerFrame);
     locals.pointerFrameParked = false;
-    selector.open = 0;
+    CloseSelector();
   } else if (!gameLoop.controlLocked && !gameLoop.playerHasControl) {
     gameLoop.playerHasControl = 1;
     cursor.hidden = 0;
@@ -429,24 +428,27 @@ void RunDelayedMacro() {
 }
 
 bool RunFrame() {
-  MarkFrame();              // 1
-  UpdateCursor();           // 2
-  KeepSafePosition();       // 3
-  StepPointerFrame();       // 4
-  StepIdleAnimation();      // 5
-  HandleHotKeys();          // 6
-  StepTalkTimeout();        // 7
-  StepExitArrows();         // 8
-  CloseSelectorOnEscape();  // 9
-  /* 10, 11: the selector opens and tracks its buttons (selector) */
+  MarkFrame();                                        // 1
+  UpdateCursor();                                     // 2
+  KeepSafePosition();                                 // 3
+  StepPointerFrame();                                 // 4
+  StepIdleAnimation();                                // 5
+  HandleHotKeys();                                    // 6
+  StepTalkTimeout();                                  // 7
+  StepExitArrows();                                   // 8
+  StepSelector();                                     // 9, 10, 11
   RunPeriodicMacros();                                // 12
   RunDelayedMacro();                                  // 13
   gameLoop.controlLocked = SomeMacroLocks() ? 1 : 0;  // 14
   StepEdgeScrolling();                                // 15
-  StepClick(
-      {gameLoop.cursorMode, gameLoop.cursorModeBase, AnswerMenuOpen(), sceneLoop.rookIsMenu != 0},
-      input.leftButton != 0);  // 16
-  RunMacrosForFrame();         // 17
+  // A press on the open selector is its own, never the scene's.
+  if (selector.open)
+    clicks.buttonDown = input.leftButton != 0;
+  else
+    StepClick(
+        {gameLoop.cursorMode, gameLoop.cursorModeBase, AnswerMenuOpen(), sceneLoop.rookIsMenu != 0},
+        input.leftButton != 0);  // 16
+  RunMacrosForFrame();           // 17
   // The reply runs after the macros, so a TAKE of this frame still cancels it.
   RunRequestedReply(view.scrollX, texts.refusals, texts.refusalWidths);
   UpdateControl();                                  // 18
@@ -459,9 +461,9 @@ bool RunFrame() {
   StepPersons();                                    // 25
   StepPersonActions();                              // 25, the persons' insertions
   /* 26: the animas step (insertions and animas) */
-  StepLoadAtStart();  // 27
-  StepInGameMenu();   // 28
-  /* 29: the tool screen (tool screen) */
+  StepLoadAtStart();                                           // 27
+  StepInGameMenu();                                            // 28
+  StepToolScreen();                                            // 29
   if (!gameLoop.autosaveDone) StepAutosave();                  // 30
   gameLoop.frameCounter += 1;                                  // 31
   if (appFrame.quitRequested || PumpMessages()) return false;  // 32

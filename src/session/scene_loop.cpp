@@ -31,47 +31,35 @@
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/language.h"
+#include "session/selector.h"
 #include "session/session_state.h"
+#include "session/tool_screen.h"
 #include "world/clicks.h"
 #include "world/insertions.h"
 #include "world/interaction.h"
 #include "world/scene.h"
+#include "world/tooltip.h"
 #include "world/walkers.h"
 
 namespace {
 
-constexpr int kSelectorDepth = 950, kSelectorButtons = 5;
 constexpr int kHeroDepth = 900, kPersonDepth = 2;
 constexpr float kPersonSpriteKind = 1.0f;  // 8-bit pictures, scaled and mirrored as drawn
 constexpr int kParkedY = 500;
 constexpr float kHeroRightEdge = 650.0f;
 
-// The overlay sprites of a session: the selector and its button highlights.
-struct OverlaySprites {
-  int16_t selector = -1;
-  int16_t buttons[kSelectorButtons] = {-1, -1, -1, -1, -1};
-};
-OverlaySprites overlays;
-
 bool SceneIs(const char* name) {
   return std::strcmp(sceneLoop.sceneFile, name) == 0;
 }
 
+// The overlay sprites of a session: the selector, its button highlights and the faces.
 void CreateOverlaySprites() {
-  overlays.selector = CreateSprite(nullptr, kSelectorDepth, kKeepStep, 0, 0, 1016, 480, 0);
-  for (int i = 0; i < kSelectorButtons; ++i)
-    overlays.buttons[i] =
-        CreateSprite(nullptr, kSelectorDepth + 1 + i, kKeepStep, 0, 0, 1016, 480, 0);
+  CreateSelectorSprites();
   CreateFaceSprites();
 }
 
 void RemoveOverlaySprites() {
-  if (overlays.selector >= 0) RemoveSprite(overlays.selector);
-  for (int16_t& id : overlays.buttons) {
-    if (id >= 0) RemoveSprite(id);
-    id = -1;
-  }
-  overlays.selector = -1;
+  RemoveSelectorSprites();
   for (FaceFrame& f : faceFrames) {
     if (f.sprite >= 0) RemoveSprite(f.sprite);
     f.sprite = -1;
@@ -107,10 +95,7 @@ void ResetSceneState() {
   gameLoop.playerHasControl = 0;
   gameLoop.scriptsPaused = 0;
   sceneLoop.savingAllowed = 1;
-  for (int16_t id : overlays.buttons)
-    if (id >= 0) MoveSprite(id, 0, -200);
-  if (overlays.selector >= 0) MoveSprite(overlays.selector, 0, -200);
-  selector.open = 0;
+  ParkSelector();
   ResetDialogue();
   ResetClicksForScene();
   ResetFaces();
@@ -130,6 +115,8 @@ void ResetSceneState() {
   gameLoop.idleFrames = 0;
   gameLoop.clockCountdown = kClockCountdownStart;
   if (gameLoop.cursorModeBase == 0) gameLoop.cursorMode = kModePointer;
+  // A tool that found no free slot at the last scene's end is still in hand.
+  if (tools.heldName[0]) gameLoop.cursorMode = kModeTool;
   for (Shared<int16_t>& timer : gameClock.personStepTimers) timer = 0;
   for (ClickArea& area : scene.areas) {
     area.active = 1;
@@ -224,7 +211,9 @@ void StartSession() {
   CreateOverlaySprites();
   for (int16_t& id : personSprites) id = -1;
   gameLoop.cursorMode = gameLoop.cursorModeBase = kModePointer;
-  tools = ToolState{};
+  ResetTools();
+  tooltip.y = 75;
+  toolScreenPending = 0;
   hero.outfit = 0;
   SetVariableByName("ROOKISWOJ", 0);
   DropHeldTool();

@@ -32,9 +32,16 @@ struct SceneLoopState {
 };
 extern SceneLoopState sceneLoop;
 
-// The cursor-mode selector (its drawing arrives with the selector itself).
+constexpr int kSelectorButtons = 5;  // pointer, examine, take, hit, gun
+
+// The cursor-mode selector.
 struct SelectorState {
   uint8_t open = 0;
-  uint8_t textList = 0;  // the text list instead of the round selector
+  uint8_t textList = 0;       // the text list instead of the round selector
+  uint8_t rightReleased = 1;  // the right button was up since the last opening
+  int x = 0, y = 0;           // the round selector's top-left corner in the back buffer
+  uint8_t pressed[kSelectorButtons] = {};
+  int16_t sprite = -1;                                          // depth 950
+  int16_t highlights[kSelectorButtons] = {-1, -1, -1, -1, -1};  // 951 to 955
 };
 extern SelectorState selector;

@@ -2,8 +2,6 @@
 // after every present, and shows whether a reaction waits under the hot spot.
 #include "world/interaction.h"
 
-#include <cstring>
-
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
 #include "platform/input.h"
@@ -13,7 +11,6 @@
 #include "world/clicks.h"
 
 CursorState cursor;
-ToolState tools;
 
 // The carried tool shows its own picture; the shooting cursor "WSK_MIN.BM"; every other mode
 // the pointer, "WSK_PLUS.BM" while a reaction waits under it and "WSK.BM" otherwise.
@@ -59,20 +56,4 @@ void CursorPainter() {
   if (!picture) return;
   MoveCursorSprite(sessionSprites.cursor, input.mouseX - picture->width / 2,
                    input.mouseY - picture->height / 2, picture, kKeepStep);
-}
-
-void PutHeldToolBack() {
-  if (!tools.heldName[0]) return;
-  for (int slot = 0; slot < kHeroToolSlots; ++slot) {
-    if (tools.used[slot]) continue;
-    tools.used[slot] = 1;
-    std::memcpy(tools.names[slot], tools.heldName, sizeof tools.heldName);
-    break;
-  }
-  DropHeldTool();
-}
-
-void DropHeldTool() {
-  tools.heldName[0] = 0;
-  tools.heldPicture = nullptr;
 }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "formats/picture.h"
+#include "world/tools.h"
 
 constexpr int kSelectorPictures = 5;
 constexpr int kPointerCursors = 3;
-constexpr int kToolSlots = 84, kHeroToolSlots = 66;
-constexpr int kToolNameSize = 40;
 
 struct CursorState {
   Picture16Ptr pointers[kPointerCursors];            // WSK, WSK_PLUS, WSK_MIN
@@ -19,24 +18,6 @@ struct CursorState {
   float growthStep = 0;  // per present
 };
 extern CursorState cursor;
-
-// The tools the hero carries and the one in his hand.
-struct ToolState {
-  uint8_t used[kToolSlots] = {};
-  char names[kToolSlots][kToolNameSize] = {};
-  char heldName[kToolNameSize] = {};  // empty: nothing in hand
-  const Picture16* heldPicture = nullptr;
-  // A kind-8 entry's picture taken: its 16-bit copy. Two, used in turn, so the cursor sprite
-  // never points at a freed copy before the painter moves it onto the new one.
-  Picture16Ptr converted[2];
-  int nextConverted = 0;
-};
-extern ToolState tools;
-
-// Puts a held tool back into the first free slot of the hero's set.
-void PutHeldToolBack();
-// Forgets the tool in hand.
-void DropHeldTool();
 
 // Makes the cursor show the picture of a cursor mode.
 void SetCursorPicture(int mode);

@@ -2,8 +2,8 @@
 # The generated demo passes `rvtool check`; a copy broken in six ways (a missing global
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
-# that are nowhere) fails
-# it with each problem named.
+# that are nowhere, a combination with a tool nobody has) fails
+# it with each problem named; a copy whose element list lacks a tool's text fails naming it.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -58,6 +58,8 @@ printf '[PRE]\r\n  FROB 1\r\n  MUSIC ..\\X-22 4 0\r\n  MUSIC TR09-22 4 0\r\n  EF
   > "$out/macros.txt"
 # ... and films that are nowhere: the scene has no film file, and GLOBAL.FCM lacks the other.
 printf '  RUNFILM NOFILM 320 240 0\r\n  RUNGLOBALFILMP NOGLOBAL -100 -100 0\r\n' >> "$out/macros.txt"
+# ... and the card used on a tool nobody has.
+printf '[WIZYTOWKA.BM-NOTOOL.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
 "$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
 "$rvtool" pak create "$broken/ACTION/SC008B.PHK" "$out/farewell"/* >/dev/null
 
@@ -74,8 +76,23 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
     'SC008B.MCC:5: macro PRE: the sound RAIN.SND has no member in the scene' \
     'SC008B.MCC:5: macro PRE: channel 15 is not 0..4 or 11..14' \
     "scene SC008B.CCG: film NOFILM is not in the scene's films" \
-    'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM'; do
+    'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM' \
+    'scene SC008B.CCG: macro WIZYTOWKA.BM-NOTOOL.BM: NOTOOL.BM is no tool'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }
+
+# A tool without its text: the hairpin left out of the element list of an otherwise good copy.
+untold=$out/untold
+cp -r "$game" "$untold"
+mkdir "$out/untold_global"
+"$rvtool" pak extract "$untold/GLOBAL.PAK" "$out/untold_global"
+sed -i '/SPINKA.BM/d' "$out/untold_global/ELEM.LST"
+repack "$untold/GLOBAL.PAK" "$out/untold_global"
+status=0
+"$rvtool" check "$untold" > "$out/untold.txt" || status=$?
+cat "$out/untold.txt"
+[ "$status" -eq 1 ] || { echo "FAIL: check of the copy without the hairpin's text exited $status"; exit 1; }
+grep -qF 'HAVETOOL SPINKA.BM: the tool has no text in ELEM.LST' "$out/untold.txt" ||
+  { echo "FAIL: the hairpin's missing text is not named"; exit 1; }
 echo "PASS"

@@ -283,7 +283,9 @@ TEST_F(ClickTest, TakeCarriesTheEntryAndCancelsTheReply) {
   RunMacroStep(0);
   EXPECT_EQ(desk.hidden, 1);
   EXPECT_STREQ(tools.heldName, "DESK");
-  EXPECT_EQ(tools.heldPicture, desk.picture16.get());
+  // The hand holds a copy: the entry's picture goes with the scene.
+  ASSERT_NE(tools.heldPicture, nullptr);
+  EXPECT_EQ(tools.heldPicture->width, 4);
   EXPECT_EQ(gameLoop.cursorMode, kModeTool);
   EXPECT_FALSE(dialogue.replyPending);
   EXPECT_EQ(takeOwner, 0);
@@ -291,8 +293,9 @@ TEST_F(ClickTest, TakeCarriesTheEntryAndCancelsTheReply) {
   EXPECT_EQ(clicks.modeAnimation, 1);
   EXPECT_FLOAT_EQ(cursor.growth, 0.2f);
   int slot = 0;
-  while (slot < kHeroToolSlots && std::strcmp(tools.names[slot], "OLD.BM") != 0) ++slot;
-  EXPECT_LT(slot, kHeroToolSlots) << "the tool in hand went back first";
+  // No MARZECZY here: the tool goes into the back part.
+  while (slot < kToolSlots && std::strcmp(tools.names[slot], "OLD.BM") != 0) ++slot;
+  EXPECT_LT(slot, kToolSlots) << "the tool in hand went back first";
   tools.used[slot] = 0;
   tools.names[slot][0] = 0;
   RunMacroStep(0);

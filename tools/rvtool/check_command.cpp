@@ -3,6 +3,7 @@
 // there in the form it reads.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "script/tokenizer.h"
 #include "script/variables.h"
 #include "world/scene.h"
+#include "world/tools.h"
 
 namespace {
 
@@ -42,7 +44,9 @@ const char kHelp[] =
     "with the game's own loaders, and checks that every file the game asks for by name exists\n"
     "in the form it reads, compiles every scene's macros strictly and checks every walk area\n"
     "as `rvtool walk check` does, and checks the films the scripts play (their frames, oval\n"
-    "widths and effect sounds). Prints one line per problem (and per warning) and a summary;\n"
+    "widths and effect sounds) and the tools they hand out (a text in ELEM.LST, a picture that\n"
+    "fits a tool slot, combinations of tools that exist). Prints one line per problem (and per\n"
+    "warning) and a summary;\n"
     "exits 1 on any problem.\n";
 
 // The script variables the engine reads or writes by name.
@@ -50,6 +54,7 @@ const char* const kEngineVariables[] = {
     "RAND", "MOUSEX", "MOUSEY",  "ROOKX",    "ROOKY",      "MENU",      "SHOOT",    "SLAP", "LAST",
     "GUN",  "LANVER", "ISSOUND", "LIGHTVER", "ROOKISMENU", "ROOKISWOJ", "MARZECZY", "OCHR"};
 constexpr int kMostVariables = kSpareVariable;
+constexpr int16_t kTakeCode = 34, kHaveToolCode = 70;
 
 int problems = 0;
 
@@ -322,6 +327,55 @@ void CheckFilms(const std::string& where) {
   }
 }
 
+// The element list of the global archive, read once.
+std::vector<uint8_t> elementList;
+
+bool IsTool(const std::string& name) {
+  return LookUpToolText(elementList, name.c_str()) != "???";
+}
+
+// A name a click can reach in the scene: the hero, a person, an entry or an area.
+bool IsSceneTarget(const std::string& name) {
+  if (name == "ROOK") return true;
+  for (int i = 0; i < scene.personCount; ++i)
+    if (name == scene.persons[i].name) return true;
+  for (int i = 0; i < std::min(scene.view.entryCount, kMaxSceneEntries); ++i)
+    if (name == scene.entries[i].name) return true;
+  for (int i = 0; i < scene.areaCount; ++i)
+    if (name == scene.areas[i].name) return true;
+  return false;
+}
+
+// The tools the scripts hand out have texts and fit a slot; a tool's macro on another tool names
+// tools there are.
+void CheckTools(const std::string& where) {
+  for (int i = 0; i < macroTables.commandCount; ++i) {
+    const Command& c = macroTables.commands[i];
+    if (c.code != kTakeCode && c.code != kHaveToolCode) continue;
+    if (c.a < 0 || c.a >= std::min(scene.view.entryCount, kMaxSceneEntries)) continue;
+    const SceneEntry& e = scene.entries[c.a];
+    const char* command = c.code == kTakeCode ? "TAKE" : "HAVETOOL";
+    if (!IsTool(e.name))
+      Problem("%s: %s %s: the tool has no text in %s", where.c_str(), command, e.name,
+              kElementList);
+    int width = e.picture16 ? e.picture16->width : (e.picture8 ? e.picture8->width : 0);
+    int height = e.picture16 ? e.picture16->height : (e.picture8 ? e.picture8->height : 0);
+    if (4 + 2 * width * height > kToolStoreBytes)
+      Problem("%s: %s %s: its picture, %dx%d, is larger than a tool slot", where.c_str(), command,
+              e.name, width, height);
+  }
+  for (int m = 0; m < macroTables.macroCount; ++m) {
+    std::string name = macroTables.macros[m].name;
+    size_t dash = name.find('-');
+    if (dash == std::string::npos) continue;
+    std::string first = name.substr(0, dash), second = name.substr(dash + 1);
+    if (!IsTool(first)) continue;  // a mode's reaction, or the catch-all
+    if (!IsSceneTarget(second) && !IsTool(second))
+      Problem("%s: macro %s: %s is no tool and nothing in the scene", where.c_str(), name.c_str(),
+              second.c_str());
+  }
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
   // The two global faces come with the session; scripts name them.
   for (int set = 0; set < kFirstSceneFace; ++set)
@@ -345,6 +399,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       });
       CheckConversations(gamePath, entry.name, archive);
       CheckFilms(gamePath + ": scene " + entry.name);
+      CheckTools(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)
@@ -383,6 +438,7 @@ int CheckCommand(int argc, char** argv) {
     CheckGameFile(f, f.form == FileForm::Music ? -1 : open[f.archive]);
   if (open[kGlobalPak] >= 0) CheckVariables(open[kGlobalPak]);
   globalArchives.globalPak = open[kGlobalPak];
+  if (open[kGlobalPak] >= 0) LoadWholePakFile(open[kGlobalPak], kElementList, elementList);
   globalArchives.resourcePak = open[kResourcePak];
   for (const char* sceneFile : {kFirstScene, kFarewellScene})
     if (!host::FileReadable(ActionArchiveOf(sceneFile)))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The program above the host layer, which the host's main functions run once their backend is
 // installed; the start-up code defines it.
@@ -230,6 +231,13 @@ class Dialogs {
                           std::string& out) {
     (void)save, (void)title, (void)folder, (void)ext, (void)out;
     return false;
+  }
+  // A box with a button for each label; the chosen button's index, or -1 when the box is
+  // closed without a choice (or cannot be shown).
+  virtual int ChooseButton(const char* text, const char* caption,
+                           const std::vector<std::string>& labels) {
+    (void)text, (void)caption, (void)labels;
+    return -1;
   }
 };
 

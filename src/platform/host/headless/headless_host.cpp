@@ -49,6 +49,7 @@ void Backend::Reset(const Environment& env) {
   keys_.Unacquire();
   answers_.clear();
   chooserAnswers_.clear();
+  choiceAnswers_.clear();
   transcript_.clear();
   presents_.clear();
   view_ = host::ViewCopy();
@@ -449,6 +450,25 @@ int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons 
   transcript_.push_back("[" + std::string(caption ? caption : "") + "] " + (text ? text : "") +
                         " -> " + name);
   return answer;
+}
+
+int Backend::ChooseButton(const char* text, const char* caption,
+                          const std::vector<std::string>& labels) {
+  Tick();
+  std::string answer = "closed";
+  int index = -1;
+  if (!choiceAnswers_.empty()) {
+    answer = choiceAnswers_.front();
+    choiceAnswers_.pop_front();
+    for (size_t i = 0; i < labels.size() && index < 0; ++i)
+      if (labels[i] == answer) index = static_cast<int>(i);
+    if (index < 0) answer = "closed";
+  }
+  std::string buttons;
+  for (const std::string& label : labels) buttons += (buttons.empty() ? "" : "|") + label;
+  transcript_.push_back("[" + std::string(caption ? caption : "") + "] " + (text ? text : "") +
+                        " {" + buttons + "} -> " + answer);
+  return index;
 }
 
 void Backend::ShowCrashReport(const char* text, const char* caption) {

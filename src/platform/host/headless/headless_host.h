@@ -86,6 +86,8 @@ class Backend final : public host::Clock,
   void QueueAnswer(int id) { answers_.push_back(id); }
   // The next file chooser answers this game path, or cancels for "cancel".
   void QueueChooserAnswer(const std::string& path) { chooserAnswers_.push_back(path); }
+  // The next button box answers the button with this label (none such: closed, -1).
+  void QueueChoiceAnswer(const std::string& label) { choiceAnswers_.push_back(label); }
   void SetCursorInClient(bool in) { cursorInClient_ = in; }
   void InjectInputLost() { keys_.InjectInputLost(); }
   // The next presents answer these results instead of Ok; the next set-ups fail.
@@ -157,6 +159,8 @@ class Backend final : public host::Clock,
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  int ChooseButton(const char* text, const char* caption,
+                   const std::vector<std::string>& labels) override;
   // No screen here: the crash report goes to standard error.
   void ShowCrashReport(const char* text, const char* caption) override;
   bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
@@ -195,6 +199,7 @@ class Backend final : public host::Clock,
   host::KeyboardBuffer keys_;
   std::deque<int> answers_;
   std::deque<std::string> chooserAnswers_;
+  std::deque<std::string> choiceAnswers_;
   std::vector<std::string> transcript_;
   std::vector<PresentRecord> presents_;
   host::ViewCopy view_;  // the last presented picture

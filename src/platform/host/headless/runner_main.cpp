@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "formats/config_record.h"
 #include "formats/wav_format.h"
+#include "frame/configuration.h"
 #include "platform/host/common/registry_file.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/script.h"
@@ -161,7 +163,18 @@ int main(int argc, char** argv) {
     host::RegValue dir{host::RegType::String, game, 0, {}};
     host::RegValue window{host::RegType::Dword, "", scenario.windowed.value_or(true) ? 1u : 0u, {}};
     host::RegValue easy{host::RegType::Dword, "", 0, {}};
-    if (!reg.Set(host::kGameKey, "Directory", dir) ||
+    bool written = true;
+    if (scenario.bullet) {
+      // An options record with the defaults and the chosen "Show bullet".
+      Config options{};
+      SetConfigDefaults(options);
+      options.BulletOnOff = *scenario.bullet ? 1 : 0;
+      host::RegValue record{host::RegType::Binary, "", 0, {}};
+      record.bytes.resize(kConfigSize);
+      EncodeConfig(options, record.bytes.data());
+      written = reg.Set(host::kGameKey, "Config", record);
+    }
+    if (!written || !reg.Set(host::kGameKey, "Directory", dir) ||
         !reg.Set(host::kGameKey, "InWindow", window) || !reg.Set(host::kGameKey, "EasyVer", easy)) {
       std::fprintf(stderr, "rvheadless: cannot write %s\n", registry.c_str());
       return 2;

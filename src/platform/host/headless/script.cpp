@@ -158,6 +158,8 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     s.env.desktop.depth = static_cast<int>(v);
   else if (key == "windowed")
     s.windowed = v != 0;
+  else if (key == "bullet")
+    s.bullet = v != 0;
   else if (key == "seed")
     s.env.seed = static_cast<uint32_t>(v);
   else if (key == "sound")
@@ -291,7 +293,8 @@ bool ValidAction(const std::vector<std::string>& w) {
       if (w.size() == 2 && w[1] == k) return true;
     return false;
   }
-  if (a == "answer") return w.size() == 2 && AnswerId(w[1]) != 0;
+  if (a == "answer")
+    return (w.size() == 2 && AnswerId(w[1]) != 0) || (w.size() == 3 && w[1] == "choice");
   if (a == "inputlost") return w.size() == 1;
   return false;
 }
@@ -310,6 +313,9 @@ Scenario ParseScenario(const std::string& text) {
       ok = ParseSet(s, w);
     } else if (w[0] == "expect") {
       ok = ParseExpect(s, w);
+    } else if (w[0] == "answer" && w.size() == 3 && w[1] == "choice") {
+      s.choiceAnswers.push_back(w[2]);
+      ok = true;
     } else if (w[0] == "answer" && w.size() == 2) {
       int id = AnswerId(w[1]);
       if (id) s.answers.push_back(id);
@@ -343,6 +349,7 @@ Scenario ParseScenario(const std::string& text) {
 void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) {
   for (int id : s.answers) b.QueueAnswer(id);
   for (const std::string& path : s.chooserAnswers) b.QueueChooserAnswer(path);
+  for (const std::string& label : s.choiceAnswers) b.QueueChoiceAnswer(label);
   auto keys = std::make_shared<KeyContext>();
   for (const Scenario::Item& item : s.items) {
     std::vector<std::string> w = item.words;
@@ -404,6 +411,9 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
     } else if (a == "window") {
       std::string what = w[1];
       at(0, [&b, what] { WindowEvent(b, what); });
+    } else if (a == "answer" && w.size() == 3) {
+      std::string label = w[2];
+      at(0, [&b, label] { b.QueueChoiceAnswer(label); });
     } else if (a == "answer") {
       int id = AnswerId(w[1]);
       at(0, [&b, id] { b.QueueAnswer(id); });

@@ -20,6 +20,7 @@ struct Expectations {
 struct Scenario {
   Environment env;
   std::optional<bool> windowed;  // set windowed: the InWindow value of a generated registry
+  std::optional<bool> bullet;    // set bullet: the options record's "Show bullet" in it
   Expectations expect;
   std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
   // Timed items, applied to the backend by Schedule().
@@ -32,6 +33,7 @@ struct Scenario {
   std::vector<Item> items;
   std::vector<int> answers;                 // message-box answers queued from the start
   std::vector<std::string> chooserAnswers;  // file-chooser answers queued from the start
+  std::vector<std::string> choiceAnswers;   // button-box labels queued from the start
 };
 
 Scenario ParseScenario(const std::string& text);

@@ -542,6 +542,28 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
   return pressed;
 }
 
+int SdlHost::ChooseButton(const char* text, const char* caption,
+                          const std::vector<std::string>& labels) {
+  std::string utfText = host::ToUtf8(host::CodePage::Windows1250, text ? text : "");
+  std::string utfCaption = host::ToUtf8(host::CodePage::Windows1250, caption ? caption : "");
+  std::vector<std::string> utfLabels;
+  for (const std::string& label : labels)
+    utfLabels.push_back(host::ToUtf8(host::CodePage::Windows1250, label.c_str()));
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (size_t i = 0; i < utfLabels.size(); ++i)
+    data.push_back(SDL_MessageBoxButtonData{0, static_cast<int>(i), utfLabels[i].c_str()});
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                         window_,
+                         utfCaption.c_str(),
+                         utfText.c_str(),
+                         static_cast<int>(data.size()),
+                         data.data(),
+                         nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+  return pressed >= 0 && pressed < static_cast<int>(labels.size()) ? pressed : -1;
+}
+
 // Called from the crash handler: nothing here allocates or takes a lock.
 void SdlHost::ShowCrashReport(const char* text, const char* caption) {
   char program[] = "RookVantell";

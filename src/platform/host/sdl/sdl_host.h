@@ -73,6 +73,8 @@ class SdlHost final : public host::Clock,
   uint8_t CharForLastPress(uint8_t code) override { return keys_.CharForLastPress(code); }
   // --- host::Dialogs ---
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
+  int ChooseButton(const char* text, const char* caption,
+                   const std::vector<std::string>& labels) override;
   // The crashed process may hold the window system's locks: a fresh copy of the program shows
   // the box, and this one waits until it is closed.
   void ShowCrashReport(const char* text, const char* caption) override;
