@@ -19,6 +19,9 @@ struct Office {
   Element desk, lamp, cabinet, rug;
 };
 Office PaintOffice();
+// The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.
+constexpr int kClockFrames = 4;
+Canvas PaintClock(int quarter);
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 

@@ -460,6 +460,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SC034.CCG", scene("SC034.CCG")},
       {"SC034.ACE", scene("SC034.ACE")},
       {"SC034.SSD", scene("SC034.SSD")},
+      {"SC034.ACI", scene("SC034.ACI")},
       {"SC034.FCC", scene("SC034.FCC")},
       {"SC034.DCN", Scrambled(dialogue)},
       // Macro sources carry the language's own comments and are stored as written.
@@ -469,6 +470,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
       {"DYWAN.BM", Plain16(office.rug.picture)},
+      {"ZEGAR.BM", Plain16(PaintClock(0))},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
@@ -480,6 +482,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   std::vector<PakItem> faces = ClientFaceFiles();
   officeItems.insert(officeItems.end(), faces.begin(), faces.end());
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
+  for (int quarter = 1; quarter < kClockFrames; ++quarter)
+    officeItems.push_back({Numbered("ZEGAR", quarter, 1, ".BM"), Plain16(PaintClock(quarter))});
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
   // The client's walking frames: the five painted directions, twelve frames a stride each.
   const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};

@@ -15,6 +15,7 @@
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
+#include "script/scene_commands.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
 #include "script/walker_commands.h"
@@ -314,6 +315,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   t[code::kPointInWalkArea] = PointInWalkArea;
   AddWalkerCommands(t);
   AddClickCommands(t);
+  AddSceneCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;

@@ -312,9 +312,9 @@ bool RunFrame() {
   StepHero();                                       // 24
   StepPersons();                                    // 25
   StepPersonActions();                              // 25, the persons' insertions
-  /* 26: the animas step (insertions and animas) */
-  StepLoadAtStart();  // 27
-  StepInGameMenu();   // 28
+  StepAnimas();                                     // 26
+  StepLoadAtStart();                                // 27
+  StepInGameMenu();                                 // 28
   /* 29: the tool screen (tool screen) */
   if (!gameLoop.autosaveDone) StepAutosave();                  // 30
   gameLoop.frameCounter += 1;                                  // 31
