@@ -504,7 +504,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
-               {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
+               {{"SC008B.CCG", scene("SC008B.CCG")},
+                {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
+                {"DAWN.BM", Plain16(PaintFarewell())}});
 }
 
 // The installer's registry key for the game directory; an existing file keeps the player's
