@@ -16,7 +16,7 @@ struct Element {
 
 struct Office {
   Canvas background;
-  Element desk, lamp, cabinet, rug;
+  Element desk, lamp, cabinet;
 };
 Office PaintOffice();
 // The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.

@@ -172,9 +172,8 @@ void ShowStandingHero(int cls, bool sortInDepth) {
   DrawHeroShadow(cls, hero.side, hero.x, hero.y, 0, kStandingShadowFrame, -1, 0);
 }
 
-void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
-  int start = SpriteIndex(sprite);
-  if (start < 0) return;
+void OrderWalkerInDepth(int16_t sprite, float footX, float footY) {
+  if (SpriteIndex(sprite) < 0) return;
   for (int e = 0; e < std::min(scene.view.entryCount, kMaxSceneEntries); ++e) {
     const SceneEntry& entry = scene.entries[e];
     if (entry.sprite < 0 || !entry.convex) continue;
@@ -184,5 +183,10 @@ void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
       PlaceAgainst(sprite, entry.sprite, false);
   }
   if (sprite != hero.sprite && hero.sprite >= 0) PlaceAgainst(sprite, hero.sprite, footY > hero.y);
-  if (SpriteIndex(sprite) != start) RedrawSprite(sprite);
+}
+
+void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
+  int start = SpriteIndex(sprite);
+  OrderWalkerInDepth(sprite, footX, footY);
+  if (start >= 0 && SpriteIndex(sprite) != start) RedrawSprite(sprite);
 }
