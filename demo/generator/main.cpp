@@ -469,11 +469,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"BIURKO.BM", Plain16(office.desk.picture)},
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
-<<<<<<< HEAD
-      {"DYWAN.BM", Plain16(office.rug.picture)},
       {"ZEGAR.BM", Plain16(PaintClock(0))},
-=======
->>>>>>> main
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
