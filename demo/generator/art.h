@@ -22,6 +22,10 @@ Office PaintOffice();
 // The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.
 constexpr int kClockFrames = 4;
 Canvas PaintClock(int quarter);
+// The desk lamp as the window glass mirrors it (the scripts blend it faintly over the glass),
+// and the empty glass it is shown in.
+Canvas PaintLampReflection();
+Canvas PaintGlass();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 

@@ -470,6 +470,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
       {"ZEGAR.BM", Plain16(PaintClock(0))},
+      {"ODLAMPA.BM", Plain16(PaintLampReflection())},
+      {"SZYBA.BM", Plain16(PaintGlass())},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},

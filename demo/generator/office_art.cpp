@@ -236,6 +236,14 @@ Canvas PaintClock(int quarter) {
   return k;
 }
 
+Canvas PaintLampReflection() {
+  return PaintLamp().Mirrored();
+}
+
+Canvas PaintGlass() {
+  return Canvas(60, 70);
+}
+
 Canvas PaintFarewell() {
   Canvas c(640, 480);
   // The city at dawn: a pale sky over dark roofs, the street still wet.
