@@ -245,7 +245,8 @@ void EOverECommand(int, Command& c) {
   }
 }
 
-// Entry2's sprite shows entry1's picture blended over the background it covers. The blend is
+// Entry2's sprite shows entry1's picture blended over the background it covers, in entry1's
+// shape. The blend is
 // written into entry2's own picture when that holds entry1's size, else into a picture kept for
 // the purpose, never past either.
 void SetPositionEMixCommand(int, Command& c) {
@@ -269,6 +270,12 @@ void SetPositionEMixCommand(int, Command& c) {
     CopyRect(from->x, from->y, target->width, target->height,
              AreaOf(const_cast<Picture16*>(background)), 0, 0, area);
   BlendPicture16(std::clamp<int>(c.b, 0, kMostLevel), source, area);
+  // Only entry1's shape shows: where it is transparent, so is the copy, and whatever stands
+  // between the background and entry2 is not covered by a rectangle of background.
+  const uint16_t* shape = source->Pixels();
+  uint16_t* copy = target->Pixels();
+  for (size_t i = 0, n = size_t{target->width} * target->height; i < n; ++i)
+    if (shape[i] == 0) copy[i] = 0;
   ShowSprite(to->sprite, from->x, from->y, target, kKeepStep);
 }
 

@@ -364,7 +364,7 @@ TEST_F(SceneCommandTest, SetPositionEMixBlendsOverTheBackgroundWithinItsPicture)
   scene.view.background = Solid(64, 32, 0x001F);
   SceneEntry& from = scene.entries[1];
   from.picture16 = Solid(8, 8, 0xF800);
-  from.picture16->Pixels()[0] = 0;  // a transparent pixel keeps the background
+  from.picture16->Pixels()[0] = 0;  // a transparent pixel stays transparent
   struct Case {
     const char* level;
     uint16_t pixel;
@@ -380,7 +380,7 @@ TEST_F(SceneCommandTest, SetPositionEMixBlendsOverTheBackgroundWithinItsPicture)
     EXPECT_EQ(s.y, 4);
     EXPECT_EQ(shown->width, 8);
     EXPECT_EQ(shown->Pixels()[1], c.pixel);
-    EXPECT_EQ(shown->Pixels()[0], 0x001F);
+    EXPECT_EQ(shown->Pixels()[0], 0);
   }
   // A larger source than GLASS's own 8 x 8 picture goes into a picture of its own.
   from.picture16 = Solid(20, 10, 0xF800);
