@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -120,6 +121,45 @@ TEST_F(HeroDrawTest, StandingTwiceUnderLowLightDarkensOnce) {
                                HeroPicture().Pixels() + HeroPicture().width * HeroPicture().height);
   EXPECT_EQ(first, second);
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint16_t c) { return c != 0; }));
+}
+
+// A standing hero shown again the same way keeps his scaled picture; any change of light, side,
+// frame or scale scales it anew, and the same pose shown again after a change comes back equal.
+TEST_F(HeroDrawTest, AReShownHeroIsScaledAnewOnlyWhenSomethingChanged) {
+  scene.view.lights[0] = {300, 260};
+  scene.view.lightCount = 1;
+  baseBrightness = 0.1f;
+  hero.x = 320;
+  hero.y = 300;
+  hero.scaleFixed = 1;
+  auto picture = [] {
+    const Picture16& p = HeroPicture();
+    return std::vector<uint16_t>(p.Pixels(), p.Pixels() + p.width * p.height);
+  };
+  ShowStandingHero(0, false);
+  const std::vector<uint16_t> first = picture();
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  const Change changes[] = {
+      {"light", [] { hero.x = 420; }, [] { hero.x = 320; }},
+      {"side", [] { hero.side = -hero.side; }, [] { hero.side = -hero.side; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    ShowStandingHero(0, false);
+    EXPECT_NE(picture(), first) << c.what;
+    c.undo();
+    ShowStandingHero(0, false);
+    EXPECT_EQ(picture(), first) << c.what;
+  }
+  ShowStandingHero(2, false);
+  EXPECT_NE(picture(), first) << "another frame";
+  ShowStandingHero(0, false);
+  hero.scaleFixed = 0;
+  ShowStandingHero(0, false);
+  EXPECT_NE(picture(), first) << "another scale";
 }
 
 // The lowest opaque row of the hero's picture as shown, and the span of opaque columns in the
