@@ -17,6 +17,7 @@ struct Element {
 struct Office {
   Canvas background;
   Element desk, lamp, cabinet;
+  Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
 };
 Office PaintOffice();
 // The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.
@@ -26,6 +27,8 @@ Canvas PaintClock(int quarter);
 // and the empty glass it is shown in.
 Canvas PaintLampReflection();
 Canvas PaintGlass();
+// The street outside, 1016 wide, everything painted into the background.
+Canvas PaintStreet();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 

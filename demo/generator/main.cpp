@@ -472,6 +472,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"ZEGAR.BM", Plain16(PaintClock(0))},
       {"ODLAMPA.BM", Plain16(PaintLampReflection())},
       {"SZYBA.BM", Plain16(PaintGlass())},
+      {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
@@ -504,6 +505,16 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   for (size_t k = 0; k < smoke.size(); ++k)
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
+  // The street: its scene files, its painted background and its sounds.
+  WritePakFile(GamePath(game, ActionArchiveOf("SC035.CCG")),
+               {{"SC035.CCG", scene("SC035.CCG")},
+                {"SC035.ACE", scene("SC035.ACE")},
+                {"SC035.SSD", scene("SC035.SSD")},
+                {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
+                {"TLO035.BM", Plain16(PaintStreet())},
+                {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+                {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)}});
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")},
                 {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
@@ -568,11 +579,12 @@ int main(int argc, char** argv) {
   global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   // The menu's piece, again under the name a savegame made during the menu music keeps, the
-  // office's theme and the radio's second piece.
+  // office's theme, the radio's second piece and the street's piece.
   const std::pair<const char*, Piece> pieces[] = {{kMenuMusic, Piece::Menu},
                                                   {"TR202-22.PMS", Piece::Menu},
                                                   {"TR03-22.PMS", Piece::Office},
-                                                  {"TR05-22.PMS", Piece::Radio}};
+                                                  {"TR05-22.PMS", Piece::Radio},
+                                                  {"TR07-22.PMS", Piece::Street}};
   for (const auto& [name, piece] : pieces)
     WriteFile(GamePath(game, std::string(kMusicFolder) + name),
               EncodeAdpcmStereo(MusicLoop(piece), 0));

@@ -179,6 +179,16 @@ Canvas CabinetShape() {
   return c;
 }
 
+// A matchbox, lying on the spare hat: a red label with a yellow flame, in the room's dim light.
+Canvas PaintMatches() {
+  Canvas m(22, 12);
+  m.FillRect(0, 2, 22, 12, Flat(Hex(0x5a4630)));
+  m.FillRect(1, 0, 21, 10, [](float, float y) { return Mix(Hex(0xa02820), Hex(0x701810), y / 10); });
+  m.FillEllipse(11, 5, 3, 4, Flat(Hex(0xe0b030)));
+  m.FillRect(1, 8, 21, 10, Flat(Hex(0x3a2a1a)));  // the striking strip
+  return m;
+}
+
 // The finished room's pixels under an element's shape.
 Canvas LitCutOut(const Canvas& room, const Element& e) {
   Canvas out(e.picture.width(), e.picture.height());
@@ -218,7 +228,7 @@ Office PaintOffice() {
   lamp.picture = LitCutOut(c, lamp);
   Element cabinet{CabinetShape(), 20, 188};
   cabinet.picture = LitCutOut(c, cabinet);
-  return {c, desk, lamp, cabinet};
+  return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}};
 }
 
 Canvas PaintClock(int quarter) {
