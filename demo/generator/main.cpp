@@ -23,7 +23,9 @@
 #include "formats/text_scramble.h"
 #include "frontend/talk_text.h"
 #include "platform/host/common/codepage.h"
+#include "session/language.h"
 #include "synth.h"
+#include "voice.h"
 
 namespace fs = std::filesystem;
 
@@ -431,9 +433,10 @@ Bytes DialogueFile(const fs::path& source, char language, std::vector<PakItem>& 
     idAndSpeech >> id >> member;
     host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
     std::string text = host::FromUtf8(page, fields[1 + column]);
-    speech.push_back({member, EncodeGsm16(SyntheticVoice(text, VoicePitch(member),
-                                                         uint32_t(std::stoi(id) * 7 + 1)),
-                                          kNoLoop)});
+    speech.push_back(
+        {member, EncodeGsm16(SpeakLine(text, fields[1 + column], language, VoicePitch(member),
+                                       uint32_t(std::stoi(id) * 7 + 1)),
+                             kNoLoop)});
     if (text.find('_') != std::string::npos) Fail("an underscore in " + text);
     std::string word = text;
     for (char& ch : word)
@@ -543,20 +546,31 @@ void WriteRegistry(const fs::path& file, const fs::path& game) {
 
 int main(int argc, char** argv) {
   // --language E, D or P: the language of the scene's lines (English without it).
+  // --voice auto or synthetic: espeak-ng speaks the lines when it is installed, or never.
   char language = 'E';
-  if (argc >= 3 && std::string(argv[1]) == "--language") {
-    language = argv[2][0];
+  VoiceChoice voice = VoiceChoice::Automatic;
+  bool usage = false;
+  while (argc >= 3 && argv[1][0] == '-') {
+    std::string option = argv[1], value = argv[2];
+    if (option == "--language")
+      language = value[0];
+    else if (option == "--voice" && (value == "auto" || value == "synthetic"))
+      voice = value == "auto" ? VoiceChoice::Automatic : VoiceChoice::Synthetic;
+    else
+      usage = true;
     argv += 2;
     argc -= 2;
   }
-  if (argc != 3 && argc != 4) {
+  if (usage || (argc != 3 && argc != 4)) {
     std::fputs(
-        "usage: rvdemogen [--language E|D|P] TEXTDIR GAMEDIR [REGISTRYFILE]\n"
+        "usage: rvdemogen [--language E|D|P] [--voice auto|synthetic] TEXTDIR GAMEDIR "
+        "[REGISTRYFILE]\n"
         "Writes the demo game into GAMEDIR from the text sources in TEXTDIR, and the\n"
         "registry key of an installation into REGISTRYFILE unless that file exists.\n",
         stderr);
     return 1;
   }
+  if (ChooseVoice(voice)) std::puts("rvdemogen: the lines are spoken by espeak-ng");
   fs::path text = argv[1], game = argv[2];
   std::map<std::string, std::vector<PakItem>> archives;
   for (const GameFile& f : SessionFiles())
@@ -577,6 +591,15 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < hmm.size(); ++k)
     global.push_back({Numbered("HMM", int(k), 1, ".PBM"), Packed(hmm[k])});
   global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
+  // The hero's three wrong-action replies, spoken as the game shows them in this language.
+  SetLanguageTexts(language);
+  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+  for (int i = 0; i < 3; ++i)
+    global.push_back(
+        {Numbered("N0", (i + 1) * 10, 2, ".S22"),
+         EncodeGsm16(SpeakLine(texts.refusals[i], host::ToUtf8(page, texts.refusals[i]), language,
+                               VoicePitch("RV"), uint32_t(1000 + i)),
+                     kNoLoop)});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   // The menu's piece, again under the name a savegame made during the menu music keeps, the
   // office's theme, the radio's second piece and the street's piece.
