@@ -46,6 +46,13 @@ void SmallScene() {
   }
   Name(scene.persons, scene.personCount, {"ANNA", "BOB"});
   Name(scene.animas, scene.animaCount, {"FLAG", "SHAD1"});
+  // FLAG runs through three frames (none drawn) and one track naming a frame, none, and one
+  // beyond the frames.
+  scene.animas[0].frameCount = 3;
+  scene.animas[0].trackCount = 1;
+  scene.animas[0].trackLength[0] = 3;
+  scene.animas[0].tracks[0][0] = 2;
+  scene.animas[0].tracks[0][2] = 5;
   Name(scene.entries, scene.view.entryCount, {"DESK"});
   Name(scene.sounds, scene.soundCount, {"ZEGAR.SND", "TELEFON.SND"});
   Name(scene.faces, scene.faceCount, {"ROOK", "ROOKWOJ", "ANNAF"});
@@ -72,6 +79,8 @@ void RunFrames() {
     RunMacrosForFrame();
     StepHero();
     StepPersons();
+    gameClock.animaFrameTimers[frame % 2] = 0;
+    StepAnimas();
   }
 }
 

@@ -116,6 +116,31 @@ int main(int argc, char** argv) {
     }
   walkers += "  SCROLLMARGINL 0 SCROLLMARGINR 32767 LOCKWALK UNLOCKWALK CHWINDOW ROOK 0 0 9 9\n";
   corpus.Save("walkers", walkers);
+  // The scene commands with operands at their edges: -1, the count, 32767, modes 0 and 7,
+  // track 15.
+  std::string sceneCommands = "[INIT]\n";
+  for (const char* n : {"-1", "2", "32767", "0", "15"}) {
+    std::string v = n;
+    for (const char* mode : {"0", "1", "2", "7"})
+      sceneCommands += std::string("  ANIMA FLAG ") + n + " 0 " + mode + " -\n";
+    for (const char* mode : {"3", "4", "5", "6"})
+      sceneCommands += std::string("  ANIMA FLAG ") + n + " 1 " + mode + " " + n + " -\n";
+    sceneCommands += "  STOPANIMAFRAME FLAG " + v + " SHOWANIMAFRAME FLAG " + v +
+                     " SETANIMAFRAME FLAG " + v + " " + v + " ANIMADELAY FLAG " + v + "\n";
+    sceneCommands += "  ANIMAEFFECT FLAG " + v + " " + v + " ZEGAR.SND " + v + " 0 " + v +
+                     " SETDARKNESSANIMA FLAG " + v + " CLEARANIMABUFFER FLAG\n";
+    sceneCommands += "  SETPOSITIONE DESK " + v + " *X SETPOSITIONEV DESK " + v + " " + v +
+                     " MOVEE DESK " + v + " " + v + " MOVEEP DESK " + v + " 1 EOVERE DESK DESK\n";
+    sceneCommands += "  SETPOSITIONEMIX DESK " + v + " " + v + " *Y DESK BRIGHTNESSE DESK " + v +
+                     " BRIGHTNESS " + v + " SETSHIFTX " + v + " SETSCROLLX1 " + v +
+                     " SETSCROLLX2 " + v + " SETSCROLL " + v + " SAVEABLE " + v + "\n";
+  }
+  sceneCommands +=
+      "  STOPANIMA FLAG STOPANIMANEG FLAG CONTINUEANIMA FLAG CONTINUEANIMA SHAD1 SCROLLLEFT\n"
+      "  SCROLLRIGHT REFRESHSCREEN BRIGHTNESSE DESK nan BRIGHTNESS inf RUNAVX ..\\X.AVX X\n"
+      "  RUNAVX CUT1.AVX CUT1.DLG GOTOSCENE SC001 GAMEOVER\n"
+      "[END] EXITTODOS EXITGAME\n";
+  corpus.Save("scene_commands", sceneCommands);
   corpus.Save("endif_first", "[A] INC X ENDIF");
   corpus.Save("comment_to_end", "[A] INC X / never closed");
   corpus.Save("headers", "[A] [B] [C] [D] [E] [F] [G] [H]");

@@ -20,6 +20,13 @@ struct Office {
   Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
 };
 Office PaintOffice();
+// The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.
+constexpr int kClockFrames = 4;
+Canvas PaintClock(int quarter);
+// The desk lamp as the window glass mirrors it (the scripts blend it faintly over the glass),
+// and the empty glass it is shown in.
+Canvas PaintLampReflection();
+Canvas PaintGlass();
 // The street outside, 1016 wide, everything painted into the background.
 Canvas PaintStreet();
 Canvas PaintFarewell();

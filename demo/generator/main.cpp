@@ -501,6 +501,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SC034.CCG", scene("SC034.CCG")},
       {"SC034.ACE", scene("SC034.ACE")},
       {"SC034.SSD", scene("SC034.SSD")},
+      {"SC034.ACI", scene("SC034.ACI")},
       {"SC034.FCC", scene("SC034.FCC")},
       {"SC034.DCN", Scrambled(dialogue)},
       // Macro sources carry the language's own comments and are stored as written.
@@ -509,6 +510,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"BIURKO.BM", Plain16(office.desk.picture)},
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
+      {"ZEGAR.BM", Plain16(PaintClock(0))},
+      {"ODLAMPA.BM", Plain16(PaintLampReflection())},
+      {"SZYBA.BM", Plain16(PaintGlass())},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"SPINKA.BM", Plain16(PaintTool("SPINKA"))},
       {"WIZYTOWKA.BM", Plain16(PaintTool("WIZYTOWKA"))},
@@ -524,6 +528,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   std::vector<PakItem> faces = ClientFaceFiles();
   officeItems.insert(officeItems.end(), faces.begin(), faces.end());
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
+  for (int quarter = 1; quarter < kClockFrames; ++quarter)
+    officeItems.push_back({Numbered("ZEGAR", quarter, 1, ".BM"), Plain16(PaintClock(quarter))});
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
   // The client's walking frames: the five painted directions, twelve frames a stride each.
   const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
@@ -554,7 +560,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
                 {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
                 {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)}});
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
-               {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
+               {{"SC008B.CCG", scene("SC008B.CCG")},
+                {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
+                {"DAWN.BM", Plain16(PaintFarewell())}});
 }
 
 // The installer's registry key for the game directory; an existing file keeps the player's

@@ -231,6 +231,29 @@ Office PaintOffice() {
   return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}};
 }
 
+Canvas PaintClock(int quarter) {
+  Canvas k(40, 40);
+  k.FillEllipse(20, 20, 19, 19, Flat(Hex(0x3a2410)));
+  k.FillEllipse(20, 20, 16, 16, Flat(Hex(0xd8d0b0)));
+  for (int h = 0; h < 12; ++h) {
+    float a = h * 3.14159265f / 6;
+    k.FillEllipse(20 + 13 * std::sin(a), 20 - 13 * std::cos(a), 1.2f, 1.2f, Flat(Hex(0x302010)));
+  }
+  float minute = quarter * 3.14159265f / 2, hour = minute / 12 + 3.14159265f * 5 / 3;
+  k.Line({20, 20}, {20 + 7 * std::sin(hour), 20 - 7 * std::cos(hour)}, 2.4f, Hex(0x101010));
+  k.Line({20, 20}, {20 + 13 * std::sin(minute), 20 - 13 * std::cos(minute)}, 1.6f, Hex(0x101010));
+  k.FillEllipse(20, 20, 2, 2, Flat(Hex(0x802010)));
+  return k;
+}
+
+Canvas PaintLampReflection() {
+  return PaintLamp().Mirrored();
+}
+
+Canvas PaintGlass() {
+  return Canvas(60, 70);
+}
+
 Canvas PaintFarewell() {
   Canvas c(640, 480);
   // The city at dawn: a pale sky over dark roofs, the street still wet.

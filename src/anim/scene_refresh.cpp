@@ -1,6 +1,7 @@
 // The scene refresh and its fade.
 #include "anim/scene_refresh.h"
 
+#include "anim/animas.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
 #include "draw/view.h"
@@ -21,23 +22,6 @@ constexpr int kFadeSteps = 32, kFadeStepMs = 70;
 
 void ShowEntry(const SceneEntry& e) {
   if (e.sprite >= 0 && e.Picture()) ShowSprite(e.sprite, e.x, e.y, e.Picture(), kKeepStep);
-}
-
-void ShowAnimaFrame(Anima& a) {
-  if (a.entry < 0 || a.entry >= scene.view.entryCount || a.frameCount <= 0) return;
-  if (a.currentFrame < 0 || a.currentFrame >= a.frameCount) return;
-  const SceneEntry& e = scene.entries[a.entry];
-  AnimaFrame& frame = a.frames[a.currentFrame];
-  const void* picture = frame.picture;
-  if (frame.packed) {
-    auto* work = reinterpret_cast<Picture8*>(a.workBuffer.get());
-    if (!work || UnpackPicture8(frame.packed.bytes.get(), frame.packed.size, work,
-                                a.workBufferSize) != PictureCheck::Ok)
-      return;
-    picture = work;
-  }
-  if (e.sprite >= 0 && picture)
-    ShowSprite(e.sprite, e.x + frame.dx, e.y + frame.dy, picture, kKeepStep);
 }
 
 // The new scene is composed off screen into the working background, and the visible screen

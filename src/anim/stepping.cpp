@@ -47,6 +47,18 @@ constexpr Displacement kDisplacements[kLastDisplacedRotation + 1] = {
     {3, 3}, {9, 3}, {9, 9}, {9, 9}, {3, 3}, {9, 3}, {9, 9}, {3, 3}, {6, 6}, {0, 0}, {0, 0}};
 static_assert(kLastDisplacedRotation + 1 == kWalkingTurnFrames);
 
+// The channels an effect's channel number plays on: 0 both sides (1 and 2), 1 to 4 and 11 to
+// 14 that one, any other none.
+template <typename Play>
+void ForEffectChannels(int c, Play play) {
+  if (c == 0) {
+    play(1);
+    play(2);
+  } else if ((c >= 1 && c <= 4) || (c >= 11 && c <= 14)) {
+    play(c);
+  }
+}
+
 void RescaleHero() {
   if (hero.scaleFixed) {
     hero.scale = 1.0f;
@@ -349,13 +361,12 @@ void PlayInsertionEffect(const InsertionStep& s, bool global) {
       PlayEffect(channel, s.effectSound, s.effectVolume, false);
     }
   };
-  int c = s.effectChannel;
-  if (c == 0) {
-    play(1);
-    play(2);
-  } else if ((c >= 1 && c <= 4) || (c >= 11 && c <= 14)) {
-    play(c);  // any other channel plays nothing
-  }
+  ForEffectChannels(s.effectChannel, play);
+}
+
+void PlaySceneEffect(int channel, int sound, int volume) {
+  if (sound < 0) return;
+  ForEffectChannels(channel, [&](int c) { PlayEffect(c, sound, volume, false); });
 }
 
 void StepPersonActions() {

@@ -11,6 +11,9 @@ void StepPersons();
 // Step 25, after StepPersons: every person playing an insertion whose timer has run out shows
 // its next step; past the group's last step the insertion ends and its owner is told.
 void StepPersonActions();
+// Step 26: every running anima whose frame timer has run out plays its step's sounds, shows its
+// frame and moves on; a counted run that ends tells its owner (anim/animas.h).
+void StepAnimas();
 
 // Starts a scene insertion for a person, facing as it stands; false for an unknown group.
 bool StartPersonInsertion(int person, const char* name, int16_t ownerMacro);
@@ -18,6 +21,9 @@ bool StartPersonInsertion(int person, const char* name, int16_t ownerMacro);
 // global archive; channel 0 plays on channels 1 and 2.
 struct InsertionStep;
 void PlayInsertionEffect(const InsertionStep& s, bool global);
+// A scene sound on an effect channel: channel 0 plays it on channels 1 and 2, channels 1 to 4
+// and 11 to 14 on that channel, any other on none.
+void PlaySceneEffect(int channel, int sound, int volume);
 
 // The hero's step timer: 1.3 x the walk period less the player's walking-speed setting (not at
 // the slow tempo), at least 1; 2 in the walk phase while he steps aside.

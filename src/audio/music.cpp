@@ -133,13 +133,7 @@ bool MusicSilenced() {
 }
 
 bool IsMusicName(const char* name) {
-  size_t length = std::strlen(name);
-  if (length == 0 || length > static_cast<size_t>(kMusicNameLength) || name[0] == '.') return false;
-  for (const char* p = name; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
-  }
-  return true;
+  return IsFlatFileName(name, kMusicNameLength);
 }
 
 void SetMusicName(const char* name) {
@@ -169,6 +163,27 @@ void StopMusic() {
   if (!sound.soundOn) return;
   StopChannel(kMusicChannel);
   Publish(kMusicSteady, 0, 0, 0);
+}
+
+void LowerMusicToSilence() {
+  if (MusicSilenced()) return;
+  int level = 0;
+  ChangeFade([&](MusicFadeWord& w) {
+    level = w.level;
+    w.state = kMusicSteady;
+    w.step = 0;
+    w.target = w.level;
+    return true;
+  });
+  while (level > 0) {
+    --level;
+    ChangeFade([&](MusicFadeWord& w) {
+      w.level = w.target = static_cast<uint8_t>(level);
+      return true;
+    });
+    SendLevel(level);
+    WaitMs(kMenuFadeWaitMs);
+  }
 }
 
 void FadeMusicOut(int step) {

@@ -58,6 +58,9 @@ bool IsMusicName(const char* name);
 // a music name leaves the music playing and is logged.
 void PlayMusic(const char* name, int step);
 void StopMusic();
+// The program's farewell: ends any fade or ducking the tick runs, then lowers the level by one
+// every 10 ms to 0 (nothing without sound), so the level only goes down.
+void LowerMusicToSilence();
 // Fades the music playing out by `step` per tick (the MUSIC command's change of piece).
 void FadeMusicOut(int step);
 // One step of the fade under way (the 14 ms callback, on the timer thread).

@@ -51,13 +51,18 @@ void SceneFileFromName(const char* name, char* out, size_t capacity) {
   std::snprintf(out, capacity, "%.*s.CCG", static_cast<int>(stem), name);
 }
 
-void GotoSceneCommand(int, Command& c) {
-  SceneFileFromName(c.text1, gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile);
+void RequestSceneChange(const char* sceneFile) {
+  std::snprintf(gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile, "%s", sceneFile);
   hero.placedFromSave = 0;
   cursor.hidden = 1;
   if (sessionSprites.cursor >= 0) HideSprite(sessionSprites.cursor);
   // The frame ends at step 19; leaving the scene takes its sprites down.
   gameLoop.sceneChangeRequested = 1;
+}
+
+void GotoSceneCommand(int, Command& c) {
+  SceneFileFromName(c.text1, gameLoop.lastGotoScene, sizeof gameLoop.lastGotoScene);
+  RequestSceneChange(gameLoop.lastGotoScene);
 }
 
 void TakeCommand(int m, Command& c) {

@@ -21,6 +21,9 @@ void IgnoreAreaCommand(int m, Command& c);
 
 // A scene name as GOTOSCENE gives it, made a scene file name: from the first dot after the first
 // character on replaced by ".CCG" (appended when there is no dot).
+// Leaves the scene for that scene file, as GOTOSCENE does: the hero is placed by the new scene,
+// the cursor hides, the frame ends.
+void RequestSceneChange(const char* sceneFile);
 void SceneFileFromName(const char* name, char* out, size_t capacity);
 
 constexpr void AddClickCommands(std::array<CommandHandler, code::kCodes>& t) {

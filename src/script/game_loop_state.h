@@ -22,6 +22,8 @@ struct GameLoopState {
   uint8_t controlLocked = 0;  // frame
   uint8_t sceneChangeRequested = 0;
   char nextSceneFile[kSceneNameSize] = {};
+  char lastGotoScene[kSceneNameSize] = {};  // the scene GOTOSCENE last named (GAMEOVER's CONTINUE)
+  int16_t sceneNumber = 0;                  // the number in the loaded scene's file name
   uint8_t movieRequested = 0;
   char movieName[kSceneNameSize] = {};
   uint8_t endOfGame = 0;

@@ -15,6 +15,7 @@
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
+#include "script/scene_commands.h"
 #include "script/sound_commands.h"
 #include "script/tool_commands.h"
 #include "script/variables.h"
@@ -316,6 +317,7 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   AddWalkerCommands(t);
   AddClickCommands(t);
   AddToolCommands(t);
+  AddSceneCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;
   t[code::kEffectVolume] = EffectVolumeCommand;

@@ -460,7 +460,7 @@ bool RunFrame() {
   StepHero();                                       // 24
   StepPersons();                                    // 25
   StepPersonActions();                              // 25, the persons' insertions
-  /* 26: the animas step (insertions and animas) */
+  StepAnimas();                                                // 26
   StepLoadAtStart();                                           // 27
   StepInGameMenu();                                            // 28
   StepToolScreen();                                            // 29

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "anim/animas.h"
 #include "anim/faces.h"
 #include "anim/hero_draw.h"
 #include "anim/hero_shadow.h"
@@ -28,6 +29,7 @@
 #include "resources/pak_archive.h"
 #include "script/dialogue.h"
 #include "script/interpreter.h"
+#include "script/scene_commands.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/language.h"
@@ -123,7 +125,7 @@ void ResetSceneState() {
     area.pointable = 1;
     area.quiet = 0;
   }
-  for (Anima& anima : scene.animas) anima.stopped = 1;
+  ResetAnimasForScene();
   ResetMacroStates();
   CreateMovingSprites();
 }
@@ -191,6 +193,7 @@ void OpenSceneArchives(const char* sceneFile) {
 void LoadSceneFile(const char* sceneFile) {
   std::snprintf(sceneLoop.sceneFile, sizeof sceneLoop.sceneFile, "%s", sceneFile);
   sceneLoop.sceneNumber = SceneNumberOf(sceneFile);
+  gameLoop.sceneNumber = sceneLoop.sceneNumber;
   sceneLoop.sceneGroup = SceneGroupOf(sceneLoop.sceneNumber);
   gameClock.sceneLoading = 1;
   gameClock.animaTimers = 0;
@@ -204,6 +207,9 @@ void LoadSceneFile(const char* sceneFile) {
 }
 
 void StartSession() {
+  sceneCommandHooks.setSavingAllowed = [](bool allowed) { sceneLoop.savingAllowed = allowed; };
+  sceneCommandHooks.wipeScreen = [] { WipeScreen(true); };
+  gameLoop.lastGotoScene[0] = 0;
   InstallTalkTextHooks();
   InstallDialogueHooks();
   gameLoop.endOfGame = 0;
@@ -342,11 +348,21 @@ void EndSession(bool quitting) {
     StopMusic();
     SoundShutdown();
   }
-  // The view goes back to the left edge; a quitting pump no longer waits, so the clock's own
-  // sleep paces it.
+  BringViewToLeftEdge();
+  gameLoop.playerHasControl = 1;
+}
+
+// The 14 ms callback scrolls the view back; a quitting pump no longer waits, so the clock's own
+// sleep paces it. A script may have left a left limit or the scrolling switched off, and a
+// stopped timer never moves it: after a bounded wait the view is put at 0 directly.
+void BringViewToLeftEdge() {
+  view.leftLimit = 0;
   view.canScroll = 1;
   view.scrollDirection = -1;
-  for (int i = 0; i < 200 && view.scrollX > view.leftLimit; ++i) host::Get().clock->SleepMs(14);
+  for (int i = 0; i < kLeftEdgeWaits && view.scrollX > 0; ++i) host::Get().clock->SleepMs(14);
   view.scrollDirection = 0;
-  gameLoop.playerHasControl = 1;
+  if (view.scrollX != 0) {
+    view.scrollX = 0;
+    display.viewX = 0;
+  }
 }

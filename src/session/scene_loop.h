@@ -29,3 +29,8 @@ void LeaveScene();
 void PlayBetweenSceneMovie();
 void ChangeScene();
 void EndSession(bool quitting);
+// Brings the view to the left edge (the session's end, F10's way out): the limit and the
+// switch a script may have set are undone, the callback scrolls, and when it cannot get there
+// within kLeftEdgeWaits periods the view is put at 0 directly.
+void BringViewToLeftEdge();
+constexpr int kLeftEdgeWaits = 200;

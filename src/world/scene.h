@@ -19,6 +19,7 @@ constexpr int kMaxPersons = 17, kMaxSequences = 8, kMaxSequenceFrames = 18;
 constexpr int kMaxClickAreas = 30, kMaxAreaTriangles = 15;
 constexpr int kMaxAnimas = 60, kMaxAnimaFrames = 300, kMaxTracks = 15;
 constexpr int kTrackSize = 300, kMaxTrackValues = 299;
+constexpr int kMaxAnimaEffects = 30;
 constexpr int kMaxAnimaWorkUnits = 5000;  // n x 200 bytes: room for a full 16-bit back buffer
 constexpr int kMaxSceneSounds = 100;
 constexpr int kMaxFilms = 20, kFilmSlots = kMaxFilms + 1;  // the last slot plays a global film
@@ -48,6 +49,11 @@ struct SceneEntry {
   int16_t sprite = -1;
   uint8_t hidden = 0;         // HIDEE
   uint8_t hiddenByAnima = 0;  // an anima shows its frames in the entry's place
+  // SETPOSITIONEMIX: the pixels picture16 was made for (0 until first used; the blend may
+  // shrink the picture, never beyond this), and the entry's own picture for a larger blend.
+  uint32_t pictureCapacity = 0;
+  Picture16Ptr blendPicture;
+  uint32_t blendCapacity = 0;
   const void* Picture() const {
     return picture16 ? static_cast<const void*>(picture16.get()) : picture8.get();
   }
@@ -142,6 +148,23 @@ struct AnimaFrame {
   int16_t dx = 0, dy = 0;
 };
 
+// How an anima runs: the mode (1 and 2 its frames, 3 and 4 a REC track, 5 and 6 a stream;
+// the even modes repeat), the direction, the track and the place in it, and the ticks between
+// two steps.
+struct AnimaRun {
+  int16_t mode = 0;
+  int16_t direction = 1;
+  int16_t frame = 0;  // the frame shown when STOPANIMA saved it
+  int16_t track = 0, trackPosition = 0;
+  int16_t delay = 0;
+};
+
+// A sound the anima plays whenever its step (its frame, or its place in a REC track) is `step`
+// while `track` is its current track.
+struct AnimaEffect {
+  int16_t track = 0, step = 0, sound = -1, channel = 0, volume = 0;
+};
+
 // An anima of a scene entry, or a shadow track (kind 8, no pictures, offsets only).
 struct Anima {
   char name[14] = {};
@@ -155,8 +178,18 @@ struct Anima {
   int16_t tracks[kMaxTracks][kTrackSize] = {};
   std::unique_ptr<uint8_t[]> workBuffer;
   uint32_t workBufferSize = 0;
+  // The run state that the scripts set and the stepping advances.
   uint8_t stopped = 1;  // scene start: every anima stands still
   int16_t currentFrame = 0;
+  AnimaRun run;
+  AnimaRun saved;           // STOPANIMA's copy for CONTINUEANIMA
+  uint8_t savedValid = 0;   // a copy has been saved since the scene began
+  uint8_t noContinue = 0;   // STOPANIMANEG: the next CONTINUEANIMA does not resume
+  int16_t ownerMacro = -1;  // the macro whose counted action this run is, -1 when none
+  int16_t stopAtFrame = -1;
+  int16_t darkness = 0;  // shade level 0 .. 32 of the frames shown
+  AnimaEffect effects[kMaxAnimaEffects];
+  int16_t effectCount = 0;
 };
 
 struct SceneSound {

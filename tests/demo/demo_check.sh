@@ -60,6 +60,8 @@ printf '[PRE]\r\n  FROB 1\r\n  MUSIC ..\\X-22 4 0\r\n  MUSIC TR09-22 4 0\r\n  EF
 printf '  RUNFILM NOFILM 320 240 0\r\n  RUNGLOBALFILMP NOGLOBAL -100 -100 0\r\n' >> "$out/macros.txt"
 # ... and the card used on a tool nobody has.
 printf '[WIZYTOWKA.BM-NOTOOL.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
+# ... a movie named with a path, and a scene change to a scene that is not there.
+printf '  RUNAVX ..\\Y.AVX Y.DLG\r\n  GOTOSCENE SC999.X\r\n' >> "$out/macros.txt"
 "$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
 "$rvtool" pak create "$broken/ACTION/SC008B.PHK" "$out/farewell"/* >/dev/null
 
@@ -77,7 +79,9 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
     'SC008B.MCC:5: macro PRE: channel 15 is not 0..4 or 11..14' \
     "scene SC008B.CCG: film NOFILM is not in the scene's films" \
     'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM' \
-    'scene SC008B.CCG: macro WIZYTOWKA.BM-NOTOOL.BM: NOTOOL.BM is no tool'; do
+    'scene SC008B.CCG: macro WIZYTOWKA.BM-NOTOOL.BM: NOTOOL.BM is no tool' \
+    'scene SC008B.CCG: RUNAVX ..\Y.AVX is not a flat file name' \
+    'scene SC008B.CCG: GOTOSCENE leads to ACTION\SC999.PHK, which is missing'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

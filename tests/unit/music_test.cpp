@@ -249,3 +249,40 @@ TEST_F(MusicTest, RefusedNamesKeepTheMusicAndLogOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MusicTest, FarewellLowersTheLevelByOneEveryTenMsAndOnlyDown) {
+  struct Case {
+    const char* what;
+    int step;   // the fade-in started
+    int ticks;  // ticks run before the farewell
+    int from;   // the level the farewell starts at
+  } cases[] = {{"steady", 0, 1, 35}, {"during a slow fade-in", 1, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAudioState();
+    PlayMusic("TR03-22.PMS", c.step);
+    Ticks(c.ticks);
+    ASSERT_EQ(Level(), c.from);
+    size_t from = TraceSize();
+    uint64_t start = b().VirtualNow();
+    LowerMusicToSilence();
+    std::vector<int> expected;
+    for (int level = c.from - 1; level >= 0; --level) expected.push_back(2 * level);
+    EXPECT_EQ(Volumes(kMusicChannel, from), expected);
+    EXPECT_GE(b().VirtualNow() - start, uint64_t{10} * c.from * headless::kMs);
+    // The tick has no fade left to raise it again.
+    Ticks(5);
+    EXPECT_EQ(Level(), 0);
+  }
+  // Without sound there is nothing to lower, and no time passes.
+  TearDown();
+  Boot(false);
+  uint64_t start = b().VirtualNow();
+  LowerMusicToSilence();
+  EXPECT_EQ(b().VirtualNow(), start);
+  EXPECT_TRUE(b().SoundTrace().empty());
+}
+
+}  // namespace

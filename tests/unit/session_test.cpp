@@ -11,6 +11,7 @@
 #include "formats/picture_format.h"
 #include "frame/configuration.h"
 #include "packed_fixture.h"
+#include "platform/input.h"
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "session/game_loop.h"
@@ -312,6 +313,22 @@ TEST_F(FaceTest, TalkEndsWhenItsFaceIsHiddenOrTheButtonCutsItShort) {
   input.leftButton = 0;
   EXPECT_FALSE(talk.talkActive) << "the left button cuts an interruptible talk short";
   EXPECT_FALSE(talk.interruptible);
+}
+
+// The farewell scene ends the program by itself after its pause (EXITTODOS: the music down,
+// the screen wiped), or at once when Enter ends the pause (EXITGAME); both with code 1.
+TEST_F(SessionTest, TheFarewellEndsTheProgramAfterItsPauseOrOnEnter) {
+  auto toFarewell = [] {
+    std::strcpy(gameLoop.nextSceneFile, "SC008B.CCG");
+    gameLoop.sceneChangeRequested = 1;
+  };
+  auto enter = [] { input.lastChar = 13; };
+  EXPECT_EXIT(PlaySession(3000, {{1000, toFarewell}, {2000, enter}}), ::testing::ExitedWithCode(1),
+              "");
+  EXPECT_EXIT(PlaySession(9000, {{1000, toFarewell}}), ::testing::ExitedWithCode(1), "");
+  // Before its pause is over the scene stays (the session then ends as the last movie ends it).
+  PlaySession(3500, {{1000, toFarewell}});
+  EXPECT_EQ(sceneLoop.sceneNumber, 8);
 }
 
 }  // namespace

@@ -28,8 +28,11 @@
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
+#include "script/click_commands.h"
+#include "script/game_loop_state.h"
 #include "script/macro_compiler.h"
 #include "script/macros.h"
+#include "script/scene_commands.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
 #include "world/scene.h"
@@ -376,6 +379,72 @@ void CheckTools(const std::string& where) {
   }
 }
 
+// A scene file the scripts lead to: its action archive must be there.
+void CheckSceneThere(const std::string& where, const char* keyword, const char* sceneFile) {
+  if (!host::FileReadable(ActionArchiveOf(sceneFile)))
+    Problem("%s: %s leads to %s, which is missing", where.c_str(), keyword,
+            ActionArchiveOf(sceneFile).c_str());
+}
+
+// What the scene commands name: movies, the scenes they change to, and frames, tracks and
+// places within the anima they act on, at most 30 sounds per anima.
+void CheckSceneCommands(const std::string& where) {
+  int effects[kMaxAnimas] = {};
+  for (int i = 0; i < macroTables.commandCount; ++i) {
+    const Command& c = macroTables.commands[i];
+    const Anima* a = c.a >= 0 && c.a < scene.animaCount ? &scene.animas[c.a] : nullptr;
+    auto frameOutside = [&](int frame) { return a && (frame < 0 || frame >= a->frameCount); };
+    auto trackOutside = [&](int track) {
+      return a && (track < 0 || track >= std::min<int>(a->trackCount, kMaxTracks));
+    };
+    switch (c.code) {
+      case 131: {  // RUNAVX
+        std::string movie = std::string(kMoviesFolder) + c.text1;
+        if (!IsFlatFileName(c.text1, kSceneNameSize - 1))
+          Problem("%s: RUNAVX %s is not a flat file name", where.c_str(), c.text1);
+        else if (!host::FileReadable(movie))
+          std::printf("%s: warning: RUNAVX %s: no movie %s\n", where.c_str(), c.text1,
+                      movie.c_str());
+        break;
+      }
+      case 20: {  // GOTOSCENE
+        char file[kSceneNameSize];
+        SceneFileFromName(c.text1, file, sizeof file);
+        CheckSceneThere(where, "GOTOSCENE", file);
+        break;
+      }
+      case 75:  // GAMEOVER
+        for (const char* file : {"SC001.CCG", "SC032.CCG", "SC075.CCG", "SC100.CCG"})
+          CheckSceneThere(where, "GAMEOVER", file);
+        break;
+      case code::kAnima:
+        if (c.d < 1 || c.d > 6)
+          Problem("%s: ANIMA %s: mode %d is not 1 to 6", where.c_str(), a ? a->name : "?", c.d);
+        else if (c.d >= 3 && trackOutside(c.e))
+          Problem("%s: ANIMA %s: no track %d", where.c_str(), a->name, c.e);
+        break;
+      case 28:  // SHOWANIMAFRAME
+      case 57:  // STOPANIMAFRAME
+        if (frameOutside(c.b))
+          Problem("%s: %s %s: no frame %d", where.c_str(), KeywordOfCode(c.code)->keyword, a->name,
+                  c.b);
+        break;
+      case 60:  // SETANIMAFRAME: a frame, or a place in a track
+        if (frameOutside(c.c) && (trackOutside(c.b) || c.c < 0 || c.c >= a->trackLength[c.b]))
+          Problem("%s: SETANIMAFRAME %s: %d is neither a frame nor a place in track %d",
+                  where.c_str(), a->name, c.c, c.b);
+        break;
+      case 84:  // ANIMAEFFECT
+        if (a && ++effects[c.a] == kMaxAnimaEffects + 1)
+          Problem("%s: ANIMAEFFECT: more than %d sounds for %s", where.c_str(), kMaxAnimaEffects,
+                  a->name);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
   // The two global faces come with the session; scripts name them.
   for (int set = 0; set < kFirstSceneFace; ++set)
@@ -400,6 +469,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckConversations(gamePath, entry.name, archive);
       CheckFilms(gamePath + ": scene " + entry.name);
       CheckTools(gamePath + ": scene " + entry.name);
+      CheckSceneCommands(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)
