@@ -70,6 +70,14 @@ void GotoSceneCommand(int, Command& c) {
   gameLoop.sceneChangeRequested = 1;
 }
 
+void RunAvxCommand(int, Command& c) {
+  std::snprintf(gameLoop.movieName, sizeof gameLoop.movieName, "%s", c.text1);
+  cursor.hidden = 1;
+  if (sessionSprites.cursor >= 0) HideSprite(sessionSprites.cursor);
+  gameLoop.movieRequested = 1;
+  gameLoop.sceneChangeRequested = 1;
+}
+
 void TakeCommand(int m, Command& c) {
   SceneEntry* e = EntryOf(c.a);
   if (!e || !e->Picture()) return;

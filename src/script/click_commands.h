@@ -8,6 +8,9 @@
 #include "script/interpreter.h"
 
 void GotoSceneCommand(int m, Command& c);
+// RUNAVX movie subtitles: the between-scene movie is requested (the player finds the subtitles by
+// the movie's name). A small request path until the scene commands take it over.
+void RunAvxCommand(int m, Command& c);
 void TakeCommand(int m, Command& c);
 void NoHaveCommand(int m, Command& c);
 void HideECommand(int m, Command& c);
@@ -25,6 +28,7 @@ void SceneFileFromName(const char* name, char* out, size_t capacity);
 
 constexpr void AddClickCommands(std::array<CommandHandler, code::kCodes>& t) {
   t[20] = GotoSceneCommand;
+  t[131] = RunAvxCommand;
   t[34] = TakeCommand;
   t[40] = NoHaveCommand;
   t[41] = HideECommand;

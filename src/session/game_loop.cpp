@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kKeyEscape = 1;
 constexpr uint8_t kCtrlY = 25;
 constexpr uint32_t kIdleLimit = 1500, kIdleRestart = 700;
 constexpr int kEdgeBand = 30, kSpecialEdgeBand = 20;
