@@ -79,10 +79,9 @@ uint16_t* Target(uint32_t& pitch) {
 uint32_t ReadBytes(uint8_t* to, uint32_t count) {
   count = std::min(count, movie.fileSize - movie.fileRead);
   if (count == 0) return 0;
-  int n = ReadFile(movie.file, to, int32_t(count));
-  if (n <= 0) return 0;
-  movie.fileRead += uint32_t(n);
-  return uint32_t(n);
+  if (ReadFile(movie.file, to, int32_t(count)) != 0) return 0;
+  movie.fileRead += count;
+  return count;
 }
 
 // The next page's size; false for one the buffer cannot hold. At the end of the file the page
@@ -248,13 +247,14 @@ void Subtitles(uint32_t frame) {
 void CreditsOverlays(uint32_t frame) {
   if (movie.mode != kMovieCredits || !movie.background) return;
   int s = int(movie.segmentNumber);
-  if (s == kCreditsSegment && frame == 0 && movie.credits) {
+  // The credits come in at segment 4 and stay over every frame after (colour 0 transparent).
+  if (s >= kCreditsSegment && movie.credits) {
     const Picture8* p = movie.credits.get();
     Picture16* into = movie.background.get();
     for (int y = 0; y < p->height && y < into->height; ++y)
       for (int x = 0; x < p->width && x < into->width; ++x)
-        into->Pixels()[size_t(y) * into->width + x] =
-            ForDisplay(p->Colour(p->Pixels()[size_t(y) * p->width + x]));
+        if (uint16_t c = p->Colour(p->Pixels()[size_t(y) * p->width + x]))
+          into->Pixels()[size_t(y) * into->width + x] = ForDisplay(c);
   }
   // cykl1 comes with the first frame of the first cycling segment, then they take turns.
   if (s >= kCycleFirst && s <= kCycleLast)
@@ -333,6 +333,7 @@ int DrawFrame(uint32_t recordSize) {
   movie.due += movie.frameTicks;
   movie.framePos += recordSize;
   movie.deadEnds = 0;
+  ++movie.framesDrawn;
   if (movie.frameNumber >= movie.segment.frames && ++movie.segmentNumber >= movie.segments)
     return 0;
   return 1;

@@ -50,6 +50,7 @@ struct MoviePlayer {
   bool subtitleShowing = false;
   int subtitleX = 0, subtitleY = 0, subtitleW = 0, subtitleH = 0;  // drawn last frame
   int stall = 0;
+  uint32_t framesDrawn = 0;  // since the movie opened
   int deadEnds = 0;  // stalls at the end of the file without a frame to show
   // Mode 1: a record's pixels converted to 16 bits. Mode 2: the credits pictures.
   std::unique_ptr<uint16_t[]> subtitlePicture;
