@@ -487,10 +487,12 @@ int OpenMovie(const char* path, int mode) {
     }
   }
   int32_t size = FileSize(path);
-  if (size <= 0) return refuse(nullptr);
+  if (size > 0) movie.file = OpenFile(path, "rb");
+  if (size <= 0 || movie.file < 0) {
+    LogLine("Movie skipped: %s cannot be opened", path);
+    return refuse(nullptr);
+  }
   movie.fileSize = uint32_t(size);
-  movie.file = OpenFile(path, "rb");
-  if (movie.file < 0) return refuse(nullptr);
   movie.open = true;
   movie.step = 1;
   return 1;
