@@ -202,7 +202,8 @@ int AvxRead(const std::string& file, int mode, AvxInfo& info, std::vector<uint8_
 int AvxInfoCommand(const std::string& file) {
   AvxInfo info;
   std::vector<uint8_t> bytes;
-  if (AvxRead(file, 0, info, bytes) != 0 && AvxRead(file, 1, info, bytes) != 0) return 1;
+  // Mode 0's rows hold those of every mode.
+  if (AvxRead(file, 0, info, bytes) != 0) return 1;
   std::printf("%s: %u segments, %u pages (largest %u bytes)\n", file.c_str(), info.segments,
               info.pages, info.largestPage);
   for (size_t s = 0; s < info.heads.size(); ++s)
@@ -230,18 +231,14 @@ int AvxExtract(const std::string& file, const std::string& dir) {
   Extract ex{dir, {}, {}};
   AvxInfo info;
   std::vector<uint8_t> bytes;
-  bool mode1 = false;
-  if (AvxRead(file, 0, info, bytes) != 0) {
-    if (AvxRead(file, 1, info, bytes) != 0) return 1;
-    mode1 = true;
-  }
+  if (AvxRead(file, 0, info, bytes) != 0) return 1;
   // The frames as pictures, and their sound slices.
   struct Writer {
     Extract* x;
     uint32_t stride;
-  } writer{&ex, mode1 ? 640u : 1024u};
+  } writer{&ex, kMovieRowStride};
   ReadAvx(
-      bytes.data(), bytes.size(), mode1 ? 1 : 0, info,
+      bytes.data(), bytes.size(), 0, info,
       [](const AvxFrameOut& f, void* user) {
         Writer& w = *static_cast<Writer*>(user);
         RgbaImage image{uint32_t(kAvxWidth), uint32_t(kAvxHeight), {}};
