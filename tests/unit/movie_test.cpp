@@ -473,6 +473,29 @@ TEST_F(MovieSoundTest, TheSoundOfFrameKPlaysWhileFrameKShows) {
     EXPECT_LE(std::abs(offsets[i]), 17640) << "frame " << i;
 }
 
+// Data 3.5 s (700 ticks) late: the sound is muted while the player catches up, then comes back at
+// the starting volume (twice the music volume), and every frame is still shown.
+TEST_F(MovieSoundTest, LateDataMuteTheSoundUntilThePlayerCatchesUp) {
+  std::string path = PutMovie("MOVIE16.AVX", SampleMovie({20}, 10));
+  ASSERT_EQ(OpenMovie(path.c_str(), kMovieNormal), 1);
+  EXPECT_EQ(Play(kBudget,
+                 [&] {
+                   if (movie.framesDrawn == 5)
+                     b().AdvanceTo(b().VirtualNow() + 3500 * headless::kMs);
+                 }),
+            0);
+  EXPECT_EQ(movie.framesDrawn, 20u);
+  std::vector<std::string> volumes;
+  for (const std::string& line : b().SoundTrace())
+    if (size_t at = line.find(" ms 1 volume "); at != std::string::npos)
+      volumes.push_back(line.substr(at + 4));
+  ASSERT_GE(volumes.size(), 3u);
+  EXPECT_EQ(volumes[0], "1 volume 60");
+  auto muted = std::find(volumes.begin(), volumes.end(), "1 volume 0");
+  ASSERT_NE(muted, volumes.end());
+  EXPECT_NE(std::find(muted, volumes.end(), "1 volume 60"), volumes.end());
+}
+
 TEST_F(MovieSoundTest, SubtitlesFollowTheSettingWhileThereIsSound) {
   std::string path = PutMovie("MOVIE16.AVX", SampleMovie({4}, 20));
   Write("MOVIE16.DLG", WriteDlg({SampleSubtitle(0, 3, 100, 400, 50, 10, 0, 0xF800)}, 0));
