@@ -89,12 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoundInit(Idle, 44100);
   AllocateMovieBuffers();
   if (OpenMovie(moviePath.c_str(), mode) == 1) {
-    // Each call reads, or draws a record of at least 14 bytes, or stalls a bounded number of
-    // times at the end of the file.
+    // Each call reads, or draws a record of at least 14 bytes, or moves on a page, or stalls a
+    // bounded number of times at the end of the pages.
     size_t budget = 1000 + file.size() / 2;
     int result = 1;
     for (size_t calls = 0; calls < budget && result == 1; ++calls) {
       result = PlayMovieStep();
+      // A frame not yet due costs time, not calls.
+      int32_t ahead = movie.due - int32_t(frameClock.tickCount - frameClock.frameMark);
+      if (movie.step == 0 && ahead > 2 && ahead < 100000)
+        b.AdvanceTo(b.VirtualNow() + uint64_t(ahead - 2) * 5 * headless::kMs);
       Idle();
     }
     if (result == 1) std::abort();  // the movie did not end within the budget

@@ -517,8 +517,8 @@ int PlayMovieStep() {
     ++movie.stall;
     if (n == 0) {
       uint32_t size = 0;
-      if (movie.fileRead >= movie.fileSize && FrameAvailable(size) != 1 &&
-          ++movie.deadEnds >= kDeadEndLimit)
+      bool atEnd = movie.fileRead >= movie.fileSize || movie.pagesEnded;
+      if (atEnd && FrameAvailable(size) != 1 && ++movie.deadEnds >= kDeadEndLimit)
         return Fail("the file ends before the movie's last frame");
       movie.stall = kMovieStallLimit;
     } else {
