@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup/deps.sh
 rv_install_packages $RV_PACKAGES_BUILD
+rv_install_optional espeak-ng  # the demo's voices; without it the generator speaks with its own
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"${RV_JOBS:-2}" --target RookVantell launcher demo_game

@@ -11,10 +11,11 @@ status=0
 summaries=""
 for config in normal asan; do
   dir=build
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # The generator's own voice: no capture or sound of the tests depends on espeak-ng.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_DEMO_VOICE=synthetic)
   if [ "$config" = asan ]; then
     dir=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF)
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF -DRV_DEMO_VOICE=synthetic)
   fi
   echo "=== $config build ($dir)"
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
@@ -31,8 +32,8 @@ done
 # whatever earlier runs found), then a short run.
 echo "=== fuzz build (build-fuzz)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_BUILD_FUZZ=ON \
-  -DRV_BUILD_SDL=OFF -DRV_BUILD_BENCH=OFF >/dev/null
-fuzz_targets="pak picture unpack sound stream scene macros global_film hero talk movie"
+  -DRV_BUILD_SDL=OFF -DRV_BUILD_BENCH=OFF -DRV_DEMO_VOICE=synthetic >/dev/null
+fuzz_targets="pak picture unpack sound stream scene macros global_film hero talk credits movie"
 cmake --build build-fuzz -j"$jobs" --target $(for t in $fuzz_targets; do echo "${t}_fuzz ${t}_seeds"; done)
 for target in $fuzz_targets; do
   corpus=build-fuzz/corpus/$target

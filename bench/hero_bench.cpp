@@ -109,6 +109,7 @@ void StepFrameOffice(benchmark::State& state) {
   hero.noScaling = 0;
   hero.scaleFixed = 0;
   int step = 0;
+  uint32_t regions = compositor.regionsComposed;
   for (auto _ : state) {
     if (step++ % 24 == 0) StartWalkers();
     gameClock.heroStepTimer = 0;
@@ -116,6 +117,9 @@ void StepFrameOffice(benchmark::State& state) {
     StepHero();
     StepPersons();
   }
+  // How many rectangles a frame's stepping composes.
+  state.counters["regions"] =
+      benchmark::Counter(compositor.regionsComposed - regions, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(StepFrameOffice)->Name("StepFrame/office");
 

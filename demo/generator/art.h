@@ -16,9 +16,12 @@ struct Element {
 
 struct Office {
   Canvas background;
-  Element desk, lamp, cabinet, rug;
+  Element desk, lamp, cabinet;
+  Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
 };
 Office PaintOffice();
+// The street outside, 1016 wide, everything painted into the background.
+Canvas PaintStreet();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 

@@ -15,6 +15,7 @@
 
 #include "art.h"
 #include "colour_quantiser.h"
+#include "draw/text.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/packed_sound_writer.h"
@@ -23,7 +24,9 @@
 #include "formats/text_scramble.h"
 #include "frontend/talk_text.h"
 #include "platform/host/common/codepage.h"
+#include "session/language.h"
 #include "synth.h"
+#include "voice.h"
 
 namespace fs = std::filesystem;
 
@@ -258,6 +261,34 @@ Canvas Logo(int variant) {
   return c;
 }
 
+// A lettered picture: the canvas with a text of the game's large font drawn over it.
+Bytes Lettered(const Canvas& c, int x, int y, uint16_t fill, const char* text, int font) {
+  Picture16Ptr p = c.ToPicture16();
+  DrawString(x, y, 0x0841, fill, font, text, AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
+// The About page's title: a brass plate with the game's name.
+Bytes AboutTitle() {
+  Canvas c(300, 64);
+  c.FillRect(0, 0, 300, 64,
+             [](float, float y) { return Mix(Hex(0x8a6a30), Hex(0x3a2810), y / 64); });
+  c.FillRect(4, 4, 296, 60,
+             [](float, float y) { return Mix(Hex(0x2a1c10), Hex(0x120c08), y / 64); });
+  c.Glow(150, 32, 140, Hex(0xffc060), 0.2f);
+  const char* name = "ROOK VANTELL";
+  return Lettered(c, (300 - StringWidth(kLargeFont, name)) / 2, 20, 0xFE60, name, kLargeFont);
+}
+
+// The copyright line under it.
+Bytes AboutCopyright() {
+  const char* line = "COPYRIGHT 2026 VELMORA DEMO";
+  Picture16Ptr p = NewPicture16(340, 22);
+  DrawString((340 - StringWidth(kSmallFont, line)) / 2, 4, 0x0841, 0xC618, kSmallFont, line,
+             AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
 Canvas Car() {
   Canvas c(200, 64);
   c.FillPolygon({{10, 40}, {40, 34}, {64, 10}, {130, 10}, {158, 34}, {196, 40}, {196, 54}, {4, 54}},
@@ -307,6 +338,8 @@ Bytes IconFile(const std::string& stem) {
       {"POCISK", {140, 140}}, {"STRZA", {36, 23}}, {"REKA", {36, 23}},  {"PIESC", {36, 23}},
       {"SPLUWA", {36, 23}},   {"KOLT", {48, 32}},  {"CIEN", {60, 16}},  {"LADEN", {210, 60}}};
   if (stem == "ROOK2") return Plain16(PaintMenuBackground());
+  if (stem == "ROKBM") return AboutTitle();
+  if (stem == "COPBM") return AboutCopyright();
   if (stem == "CIEN1") return Plain16(PaintGeneralShadow());
   if (stem == "_SAMOCH1") return Plain16(Car());
   if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
@@ -325,6 +358,8 @@ Bytes SessionFile(const fs::path& text, const GameFile& f) {
   switch (f.form) {
     case FileForm::PlainText:
       return StripComments(ReadSource(text / f.name));
+    case FileForm::ScrambledText:
+      return Scrambled(ReadSource(text / f.name));
     case FileForm::Samples:
       return EncodePlainSample(f.name == "SFX.S16" ? ClockTick() : Murmur(), kNoLoop);
     case FileForm::OvalTable:
@@ -431,9 +466,10 @@ Bytes DialogueFile(const fs::path& source, char language, std::vector<PakItem>& 
     idAndSpeech >> id >> member;
     host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
     std::string text = host::FromUtf8(page, fields[1 + column]);
-    speech.push_back({member, EncodeGsm16(SyntheticVoice(text, VoicePitch(member),
-                                                         uint32_t(std::stoi(id) * 7 + 1)),
-                                          kNoLoop)});
+    speech.push_back(
+        {member, EncodeGsm16(SpeakLine(text, fields[1 + column], language, VoicePitch(member),
+                                       uint32_t(std::stoi(id) * 7 + 1)),
+                             kNoLoop)});
     if (text.find('_') != std::string::npos) Fail("an underscore in " + text);
     std::string word = text;
     for (char& ch : word)
@@ -468,7 +504,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"BIURKO.BM", Plain16(office.desk.picture)},
       {"LAMPA.BM", Plain16(office.lamp.picture)},
       {"SZAFKA.BM", Plain16(office.cabinet.picture)},
-      {"DYWAN.BM", Plain16(office.rug.picture)},
+      {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},
@@ -499,6 +535,16 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   for (size_t k = 0; k < smoke.size(); ++k)
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
+  // The street: its scene files, its painted background and its sounds.
+  WritePakFile(GamePath(game, ActionArchiveOf("SC035.CCG")),
+               {{"SC035.CCG", scene("SC035.CCG")},
+                {"SC035.ACE", scene("SC035.ACE")},
+                {"SC035.SSD", scene("SC035.SSD")},
+                {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
+                {"TLO035.BM", Plain16(PaintStreet())},
+                {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+                {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)}});
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")}, {"DAWN.BM", Plain16(PaintFarewell())}});
 }
@@ -525,20 +571,31 @@ void WriteRegistry(const fs::path& file, const fs::path& game) {
 
 int main(int argc, char** argv) {
   // --language E, D or P: the language of the scene's lines (English without it).
+  // --voice auto or synthetic: espeak-ng speaks the lines when it is installed, or never.
   char language = 'E';
-  if (argc >= 3 && std::string(argv[1]) == "--language") {
-    language = argv[2][0];
+  VoiceChoice voice = VoiceChoice::Automatic;
+  bool usage = false;
+  while (argc >= 3 && argv[1][0] == '-') {
+    std::string option = argv[1], value = argv[2];
+    if (option == "--language")
+      language = value[0];
+    else if (option == "--voice" && (value == "auto" || value == "synthetic"))
+      voice = value == "auto" ? VoiceChoice::Automatic : VoiceChoice::Synthetic;
+    else
+      usage = true;
     argv += 2;
     argc -= 2;
   }
-  if (argc != 3 && argc != 4) {
+  if (usage || (argc != 3 && argc != 4)) {
     std::fputs(
-        "usage: rvdemogen [--language E|D|P] TEXTDIR GAMEDIR [REGISTRYFILE]\n"
+        "usage: rvdemogen [--language E|D|P] [--voice auto|synthetic] TEXTDIR GAMEDIR "
+        "[REGISTRYFILE]\n"
         "Writes the demo game into GAMEDIR from the text sources in TEXTDIR, and the\n"
         "registry key of an installation into REGISTRYFILE unless that file exists.\n",
         stderr);
     return 1;
   }
+  if (ChooseVoice(voice)) std::puts("rvdemogen: the lines are spoken by espeak-ng");
   fs::path text = argv[1], game = argv[2];
   std::map<std::string, std::vector<PakItem>> archives;
   for (const GameFile& f : SessionFiles())
@@ -559,13 +616,23 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < hmm.size(); ++k)
     global.push_back({Numbered("HMM", int(k), 1, ".PBM"), Packed(hmm[k])});
   global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
+  // The hero's three wrong-action replies, spoken as the game shows them in this language.
+  SetLanguageTexts(language);
+  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+  for (int i = 0; i < 3; ++i)
+    global.push_back(
+        {Numbered("N0", (i + 1) * 10, 2, ".S22"),
+         EncodeGsm16(SpeakLine(texts.refusals[i], host::ToUtf8(page, texts.refusals[i]), language,
+                               VoicePitch("RV"), uint32_t(1000 + i)),
+                     kNoLoop)});
   for (const auto& [archive, items] : archives) WritePakFile(GamePath(game, archive), items);
   // The menu's piece, again under the name a savegame made during the menu music keeps, the
-  // office's theme and the radio's second piece.
+  // office's theme, the radio's second piece and the street's piece.
   const std::pair<const char*, Piece> pieces[] = {{kMenuMusic, Piece::Menu},
                                                   {"TR202-22.PMS", Piece::Menu},
                                                   {"TR03-22.PMS", Piece::Office},
-                                                  {"TR05-22.PMS", Piece::Radio}};
+                                                  {"TR05-22.PMS", Piece::Radio},
+                                                  {"TR07-22.PMS", Piece::Street}};
   for (const auto& [name, piece] : pieces)
     WriteFile(GamePath(game, std::string(kMusicFolder) + name),
               EncodeAdpcmStereo(MusicLoop(piece), 0));

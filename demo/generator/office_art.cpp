@@ -170,20 +170,23 @@ Canvas PaintLamp() {
   return l;
 }
 
-// The filing cabinet's shape (body and side) and the part of the rug in front of the desk: elements
-// of their own so that their footprints have entries to belong to.
+// The filing cabinet's shape (body and side): an element of its own so that its footprint has an
+// entry to belong to. The rug stays painted on the floor: an element there would take the clicks
+// that walk the hero over it.
 Canvas CabinetShape() {
   Canvas c(90, 186);
   c.FillRect(2, 2, 86, 184, Flat(Hex(0xffffff)));
   return c;
 }
 
-Canvas RugShape() {
-  // The rug runs from (170, 350) .. (500, 350) at the back to (110, 440) .. (560, 440) at the
-  // front; its element starts at (110, 372), in front of the desk.
-  Canvas r(451, 69);
-  r.FillPolygon({{75, 0}, {405, 0}, {450, 68}, {0, 68}}, Flat(Hex(0xffffff)));
-  return r;
+// A matchbox, lying on the spare hat: a red label with a yellow flame, in the room's dim light.
+Canvas PaintMatches() {
+  Canvas m(22, 12);
+  m.FillRect(0, 2, 22, 12, Flat(Hex(0x5a4630)));
+  m.FillRect(1, 0, 21, 10, [](float, float y) { return Mix(Hex(0xa02820), Hex(0x701810), y / 10); });
+  m.FillEllipse(11, 5, 3, 4, Flat(Hex(0xe0b030)));
+  m.FillRect(1, 8, 21, 10, Flat(Hex(0x3a2a1a)));  // the striking strip
+  return m;
 }
 
 // The finished room's pixels under an element's shape.
@@ -225,9 +228,7 @@ Office PaintOffice() {
   lamp.picture = LitCutOut(c, lamp);
   Element cabinet{CabinetShape(), 20, 188};
   cabinet.picture = LitCutOut(c, cabinet);
-  Element rug{RugShape(), 110, 372};
-  rug.picture = LitCutOut(c, rug);
-  return {c, desk, lamp, cabinet, rug};
+  return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}};
 }
 
 Canvas PaintFarewell() {

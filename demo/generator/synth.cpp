@@ -205,11 +205,33 @@ constexpr Tune kRadioTune = {
     1.2f,
     61};
 
+// Minor in E, a creeping chromatic bass and a high, thin lead: the street.
+constexpr Tune kStreetTune = {
+    88,
+    {{40, 41, 40, 39}, {40, 43, 42, 41}, {45, 44, 43, 42}, {47, 46, 45, 44}},
+    {76, 0, 0, 75, 76, 0, 79, 0, 78, 0, 76, 0, 75, 0, 71, 0},
+    0,
+    0.4f,
+    0.7f,
+    67};
+
+const Tune& TuneOf(Piece piece) {
+  switch (piece) {
+    case Piece::Office:
+      return kOfficeTune;
+    case Piece::Radio:
+      return kRadioTune;
+    case Piece::Street:
+      return kStreetTune;
+    default:
+      return kMenuTune;
+  }
+}
+
 }  // namespace
 
 std::vector<int16_t> MusicLoop(Piece piece) {
-  const Tune& tune =
-      piece == Piece::Office ? kOfficeTune : (piece == Piece::Radio ? kRadioTune : kMenuTune);
+  const Tune& tune = TuneOf(piece);
   const float beat = 60.0f / tune.bpm;
   const int bars = 4, beatsPerBar = 4;
   const size_t frames = size_t(beat * bars * beatsPerBar * kMusicRate) / 8 * 8;

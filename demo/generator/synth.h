@@ -26,5 +26,6 @@ enum class Piece {
   Menu,    // a slow jazz loop: walking bass, brushed drums and a muted lead
   Office,  // slower and darker, the lead further back
   Radio,   // the radio's second piece: quicker, in a major key, a bright lead
+  Street,  // the street: tense, a chromatic bass under a high, thin lead
 };
 std::vector<int16_t> MusicLoop(Piece piece = Piece::Menu);

@@ -37,7 +37,9 @@ Picture8* Copied(const Picture8Ptr& frame) {
 
 // Scales the picture into the hero's picture and shows his sprite with its foot anchor at his
 // place.
-void ShowScaled(const Picture8* picture, const Anchor& anchor, const uint16_t* spans) {
+// `frame` is the outfit's own frame, `picture` the frame as lit (the frame itself in full light).
+void ShowScaled(const Picture8* frame, const Picture8* picture, const Anchor& anchor,
+                const uint16_t* spans) {
   Picture16* target = heroOutfit.picture.get();
   if (!picture || !target || hero.sprite < 0) return;
   float s = hero.scale;
@@ -47,10 +49,15 @@ void ShowScaled(const Picture8* picture, const Anchor& anchor, const uint16_t* s
   width = std::min<int>(width, heroOutfit.pictureWidth);
   height = std::min<int>(height, heroOutfit.pictureHeight);
   ScaledStep step = StepFor(s, hero.side);
-  PixelArea area{target->Pixels(), width, height};
-  AverageScale8(width, height, step.fraction, step.integer, picture, area, spans);
-  Picture16 head{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
-  *target = head;
+  HeroOutfit::Scaled scaled{
+      frame, std::min(hero.brightness, 1.0f), width, height, step.fraction, step.integer};
+  if (!(heroOutfit.scaled == scaled)) {
+    PixelArea area{target->Pixels(), width, height};
+    AverageScale8(width, height, step.fraction, step.integer, picture, area, spans);
+    Picture16 head{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
+    *target = head;
+    heroOutfit.scaled = scaled;
+  }
   int ax = hero.side < 0 ? anchor.mirroredX : anchor.x;
   ShowSprite(hero.sprite, static_cast<int>(hero.x - ax * s),
              static_cast<int>(hero.y - anchor.y * s), target, kKeepStep);
@@ -113,7 +120,8 @@ void DrawHeroFrame() {
     if (picture < 0 || picture >= r.set->count) return;
     int16_t side = hero.side;
     hero.side = hero.currentTurn.side;
-    ShowScaled(Lit(r.set->frames[picture]), r.set->anchors[picture], r.set->spans[picture].get());
+    const Picture8Ptr& frame = r.set->frames[picture];
+    ShowScaled(frame.get(), Lit(frame), r.set->anchors[picture], r.set->spans[picture].get());
     hero.side = side;
     return;
   }
@@ -121,7 +129,7 @@ void DrawHeroFrame() {
   if (c < 0 || c >= kHeroClassCount || f < 0 || f >= kHeroWalkFrames) return;
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
-  ShowScaled(Lit(set.frames[f]), set.anchors[f], set.spans[f].get());
+  ShowScaled(set.frames[f].get(), Lit(set.frames[f]), set.anchors[f], set.spans[f].get());
 }
 
 float StandingScale(int cls, float perspective) {
@@ -167,14 +175,14 @@ void ShowStandingHero(int cls, bool sortInDepth) {
     hero.scale = 1.0f;
   else if (!hero.noScaling)
     hero.scale = StandingScale(cls, PerspectiveScale(hero.y, v.yTop, v.yBottom, v.scaleBottom));
-  ShowScaled(picture, heroOutfit.standingAnchors[cls], heroOutfit.standingSpans[cls].get());
+  ShowScaled(heroOutfit.standing[cls].get(), picture, heroOutfit.standingAnchors[cls],
+             heroOutfit.standingSpans[cls].get());
   if (sortInDepth) SortWalkerInDepth(hero.sprite, hero.x, hero.y);
   DrawHeroShadow(cls, hero.side, hero.x, hero.y, 0, kStandingShadowFrame, -1, 0);
 }
 
-void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
-  int start = SpriteIndex(sprite);
-  if (start < 0) return;
+void OrderWalkerInDepth(int16_t sprite, float footX, float footY) {
+  if (SpriteIndex(sprite) < 0) return;
   for (int e = 0; e < std::min(scene.view.entryCount, kMaxSceneEntries); ++e) {
     const SceneEntry& entry = scene.entries[e];
     if (entry.sprite < 0 || !entry.convex) continue;
@@ -184,5 +192,10 @@ void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
       PlaceAgainst(sprite, entry.sprite, false);
   }
   if (sprite != hero.sprite && hero.sprite >= 0) PlaceAgainst(sprite, hero.sprite, footY > hero.y);
-  if (SpriteIndex(sprite) != start) RedrawSprite(sprite);
+}
+
+void SortWalkerInDepth(int16_t sprite, float footX, float footY) {
+  int start = SpriteIndex(sprite);
+  OrderWalkerInDepth(sprite, footX, footY);
+  if (start >= 0 && SpriteIndex(sprite) != start) RedrawSprite(sprite);
 }

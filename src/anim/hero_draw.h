@@ -35,6 +35,8 @@ void DarkenColours(Picture8* picture, float brightness);
 // behind it when they are behind the whole footprint or above an upper edge; entries without a
 // convex footprint are not compared. The sprite moves one place at a time, never more often
 // than the list is long.
+// The same order without the redraw, for a caller that redraws once after more orderings.
+void OrderWalkerInDepth(int16_t sprite, float footX, float footY);
 void SortWalkerInDepth(int16_t sprite, float footX, float footY);
 
 // Moves a walker's sprite one place at a time until it lies in front of (or behind) the other.

@@ -53,6 +53,16 @@ struct HeroOutfit {
   float sizeFactors[kHeroClassCount] = {};  // a standing hero's scale is multiplied by these
   Picture16Ptr picture;  // the hero's scaled picture, as large as the outfit's largest frame
   uint16_t pictureWidth = 0, pictureHeight = 0;  // its room; each draw sets its own size
+  // What the picture holds now: a frame of this outfit at a brightness, size and step. The same
+  // frame shown the same way again (a standing hero re-shown) is not scaled again.
+  struct Scaled {
+    const Picture8* frame = nullptr;
+    float brightness = 0.0f;
+    int width = 0, height = 0;
+    uint16_t stepFraction = 0;
+    int16_t stepInteger = 0;
+    bool operator==(const Scaled&) const = default;
+  } scaled;
 };
 extern HeroOutfit heroOutfit;
 

@@ -32,6 +32,7 @@ constexpr float kGeneralShrink = 0.7f;
 constexpr float kMostShadowScale = 0.99f;
 constexpr int kFallbackMask = 3;  // SH_FR04
 constexpr float kMaskShadowX = 60.0f, kMaskShadowY = 15.0f;
+// The baked shadow's anchor, also a person's own shadow's at its steps.
 constexpr float kBakedShadowX = 55.0f, kBakedShadowY = 14.0f;
 
 // Masks are unpacked into the large work buffer: the work picture may still hold the frame that
@@ -156,10 +157,19 @@ void ResetShadowLayers() {
 }
 
 void CreateShadowSprites(int clipLeft, int clipTop, int clipRight, int clipBottom) {
+  auto create = [&] {
+    return CreateSprite(nullptr, kShadowDepth, kKeepStep, clipLeft, clipTop, clipRight, clipBottom,
+                        0);
+  };
   for (ShadowLayer& layer : hero.shadows) {
     if (layer.sprite >= 0) RemoveSprite(layer.sprite);
-    layer.sprite =
-        CreateSprite(nullptr, kShadowDepth, kKeepStep, clipLeft, clipTop, clipRight, clipBottom, 0);
+    layer.sprite = create();
+  }
+  for (int i = 0; i < kMaxShadowedPersons; ++i) {
+    PersonShadow& shadow = personShadows[i];
+    if (shadow.sprite >= 0) RemoveSprite(shadow.sprite);
+    shadow = PersonShadow{};
+    if (i < scene.personCount) shadow.sprite = create();
   }
 }
 
@@ -291,6 +301,33 @@ void DrawPersonShadow(int person, float x, float y, float s) {
       shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
   ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
                 p.shadowPixels - 2, mask, s, 1, px, py, CasterDepth(), shadow.level);
+}
+
+void StepPersonShadow(int person, float x, float y, float s) {
+  if (person < 0 || person >= std::min(scene.personCount, kMaxShadowedPersons)) return;
+  Person& p = scene.persons[person];
+  PersonShadow& shadow = personShadows[person];
+  if (!p.shadowOn || shadow.fadingIn || shadow.placedElsewhere) return;
+  if (!p.shadowPicture || p.shadowPixels < 2) return;
+  float f = s * p.lightRadiusFactor;
+  int level = shadow.level;
+  if (shadow.fadingOut) {
+    int n = std::max<int>(shadow.fadeSteps, 1);
+    f *= static_cast<float>(shadow.fadeCounter) / n;
+    if (--shadow.fadeCounter <= 0) {  // the fade ends: the shadow goes off
+      shadow.fadingOut = 0;
+      p.shadowOn = 0;
+      if (shadow.sprite >= 0) HideSprite(shadow.sprite);
+      return;
+    }
+    level = shadow.level * shadow.fadeCounter / n;
+  }
+  f = std::min(f, kMostShadowScale);
+  int px = static_cast<int>(x - kBakedShadowX * f), py = static_cast<int>(y - kBakedShadowY * f);
+  const Picture8* mask =
+      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
+  ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
+                p.shadowPixels - 2, mask, f, 1, px, py, CasterDepth(), level);
 }
 
 void PutBakedShadow(float x, float y, float s) {

@@ -39,7 +39,8 @@ Picture8Ptr MaskFromPicture16(const Picture16* picture);
 void SizeShadowLayers();
 // The session's start: the first layer on, the second off, neither fading.
 void ResetShadowLayers();
-// The scene's start: the layers' sprites, below the scene's entries.
+// The scene's start: the layers' sprites and one per person, below the scene's entries; the
+// persons' shadows start at level 8, with the general mask and no fade.
 void CreateShadowSprites(int clipLeft, int clipTop, int clipRight, int clipBottom);
 
 // The direction number of a class and side: 0 down, 1 down-left, 2 left, 3 up-left, 4 up,
@@ -67,6 +68,10 @@ struct PersonShadow {
   int16_t sprite = -1;
   int16_t level = 8;
   const PackedPicture8* mask = nullptr;
+  // The fades of the shadow commands: k of n steps; a shadow fading in is drawn by its fade.
+  int16_t fadingIn = 0, fadingOut = 0;
+  int16_t fadeCounter = 0, fadeSteps = 0;
+  int16_t placedElsewhere = 0;  // SHOWSHADOW or an anima places it, not the person's steps
 };
 extern PersonShadow personShadows[kMaxShadowedPersons];
 // The extra shadow (EXTRA, person -1): a picture of 14,000 bytes and a sprite of its own.
@@ -83,6 +88,12 @@ extern ExtraShadow extraShadow;
 // background and is darkened at the hero's level. Nothing is drawn for an unknown person, a
 // scale of 0 or less, a size that truncates to nothing, or a picture too small for the mask.
 void DrawPersonShadow(int person, float x, float y, float s);
+// The shadow a person casts at each of its steps, at the shadow point (x, y) with the person's
+// scale s: the factor F = s x lightRadiusFactor (times k / n while fading out, at most 0.99),
+// the mask at (x - 55 F, y - 14 F), composed up to the caster, darkened at the person's level
+// (lowered with k while fading out) and shown. Nothing while the shadow is off, fading in or
+// placed elsewhere; a fade-out that ends turns the shadow off.
+void StepPersonShadow(int person, float x, float y, float s);
 // The baked shadow: the general mask at (x - 55 s, y - 14 s), darkened into the scene's loaded
 // background itself, cut to the background.
 void PutBakedShadow(float x, float y, float s);

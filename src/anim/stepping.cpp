@@ -218,13 +218,22 @@ void AdvancePersonFrame(PersonWalker& w) {
   }
 }
 
+// The walking angle is whole degrees, so a long walk can drift past its target outside the
+// arrival window; a walker whose next step would take it further from the target has arrived.
+bool StepLeadsAway(const PersonWalker& w) {
+  float dx = w.targetX - w.x, dy = w.targetY - w.y;
+  float sx = w.stepX * w.scale, sy = w.stepY * w.scale;
+  return (dx - sx) * (dx - sx) + (dy - sy) * (dy - sy) > dx * dx + dy * dy;
+}
+
 void StepPerson(int i) {
   PersonWalker& w = walkers.persons[i];
   bool forced = w.forceStep != 0;
   gameClock.personStepTimers[i] = w.stepPeriod;
   bool moves = !forced && w.walking;
-  if (moves && std::fabs(w.targetX - w.x) < kArrivedAcross &&
-      std::fabs(w.targetY - w.y) < kArrivedUpDown) {
+  if (moves && ((std::fabs(w.targetX - w.x) < kArrivedAcross &&
+                 std::fabs(w.targetY - w.y) < kArrivedUpDown) ||
+                StepLeadsAway(w))) {
     // Arrived: it stands in the first frame of its walk.
     w.walking = 0;
     w.targetX = w.targetY = kNoTarget;
@@ -242,7 +251,8 @@ void StepPerson(int i) {
   if (w.frame >= 0 && w.frame < kPersonFrameSounds && w.frameSound[w.frame] >= 0)
     PlayStereo(w.frameSound[w.frame], w.frameVolume[w.frame] * w.scale, w.x);
   if (w.depthCheck) SortWalker(personSprites[i], w.x, w.y);
-  // The person's shadow is drawn here once persons cast shadows.
+  StepPersonShadow(i, std::trunc(w.x + w.shadowDx * w.scale),
+                   std::trunc(w.y + w.shadowDy * w.scale), w.scale);
   if (w.walking || forced) AdvancePersonFrame(w);
   w.forceStep = 0;
 }
@@ -505,6 +515,22 @@ int StepAside(int person) {
   return -1;
 }
 
+namespace {
+
+void OrderAmongWalkers(int16_t sprite, float footY) {
+  for (int i = 0; i < std::min(scene.personCount, kMaxPersons); ++i) {
+    int16_t other = personSprites[i];
+    if (other < 0 || other == sprite) continue;
+    int o = FindSprite(other);
+    if (o < 0 || !spriteList.sprites[o].visible) continue;
+    PlaceSpriteAgainst(sprite, other, footY > walkers.persons[i].y);
+  }
+}
+
+}  // namespace
+
+// The orderings run one after the other and the walker is redrawn once, only when it ends in
+// another place: a walker that one rule moves and the next moves back is not composed twice.
 void SortWalker(int16_t sprite, float footX, float footY) {
   int start = FindSprite(sprite);
   if (start < 0) return;
@@ -513,20 +539,14 @@ void SortWalker(int16_t sprite, float footX, float footY) {
     const SceneEntry& entry = scene.entries[e];
     if (entry.sprite >= 0 && !entry.convex) PlaceSpriteAgainst(sprite, entry.sprite, true);
   }
+  OrderWalkerInDepth(sprite, footX, footY);
+  OrderAmongWalkers(sprite, footY);
   if (FindSprite(sprite) != start) RedrawSprite(sprite);
-  SortWalkerInDepth(sprite, footX, footY);
-  SortAmongWalkers(sprite, footY);
 }
 
 void SortAmongWalkers(int16_t sprite, float footY) {
   int start = FindSprite(sprite);
   if (start < 0) return;
-  for (int i = 0; i < std::min(scene.personCount, kMaxPersons); ++i) {
-    int16_t other = personSprites[i];
-    if (other < 0 || other == sprite) continue;
-    int o = FindSprite(other);
-    if (o < 0 || !spriteList.sprites[o].visible) continue;
-    PlaceSpriteAgainst(sprite, other, footY > walkers.persons[i].y);
-  }
+  OrderAmongWalkers(sprite, footY);
   if (FindSprite(sprite) != start) RedrawSprite(sprite);
 }

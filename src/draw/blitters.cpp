@@ -69,6 +69,19 @@ const auto& kShade = ShadeTable;
 const auto& kBlend = BlendTable;
 }  // namespace
 
+namespace {
+
+// ShadeColour by arithmetic with k = 32 - level: the same values as the table, in a form the
+// compiler turns into vector code for the rectangle loops.
+inline uint16_t ShadeByFactor(uint16_t c, unsigned k) {
+  unsigned r = ((c >> 11) * k + 15) >> 5;
+  unsigned g = (((c >> 5) & 63u) * k + 15) >> 5;
+  unsigned b = ((c & 31u) * k + 15) >> 5;
+  return static_cast<uint16_t>(r << 11 | g << 5 | (b ? b : 1));
+}
+
+}  // namespace
+
 uint16_t ShadeColour(uint16_t c, int level) {
   const ShadeLevel& s = kShade[ClampLevel(level)];
   return s.blue[c & 31] | s.green[(c >> 5) & 63] | s.red[c >> 11];
@@ -426,12 +439,13 @@ uint16_t DrawScaled8KeyedProbe(int width, int height, uint16_t stepFraction, int
 
 void ShadeRect(int sourceX, int sourceY, int width, int height, int level, PixelArea source,
                int targetX, int targetY, PixelArea target) {
+  const unsigned k = static_cast<unsigned>(32 - ClampLevel(level));
   Span s;
   if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
   for (int row = 0; row < s.h; ++row) {
     const uint16_t* src = Row(source, s.sx, s.sy + row);
     uint16_t* dst = Row(target, s.tx, s.ty + row);
-    for (int i = 0; i < s.w; ++i) dst[i] = ShadeColour(src[i], level);
+    for (int i = 0; i < s.w; ++i) dst[i] = ShadeByFactor(src[i], k);
   }
 }
 

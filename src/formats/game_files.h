@@ -61,16 +61,17 @@ constexpr int kFaceSize = 128;
 
 // The form a file is read in.
 enum class FileForm {
-  Picture16,   // .BM
-  Picture8,    // plain .PBM
-  Packed8,     // packed .PBM
-  Anchors,     // .SFB: signed 16-bit triples, `count` of them
-  OvalTable,   // CM*.BIN: an oval window's clearing counts, 80 of 16 bits
-  OvalBorder,  // IM*.PBM: an oval window's border mask, packed
-  Samples,     // .S16: sample header and 16-bit PCM
-  PlainText,   // read unscrambled
-  Music,       // packed stereo ADPCM
-  Animation,   // .FLX
+  Picture16,      // .BM
+  Picture8,       // plain .PBM
+  Packed8,        // packed .PBM
+  Anchors,        // .SFB: signed 16-bit triples, `count` of them
+  OvalTable,      // CM*.BIN: an oval window's clearing counts, 80 of 16 bits
+  OvalBorder,     // IM*.PBM: an oval window's border mask, packed
+  Samples,        // .S16: sample header and 16-bit PCM
+  PlainText,      // read unscrambled
+  ScrambledText,  // unscrambled as it is read
+  Music,          // packed stereo ADPCM
+  Animation,      // .FLX
 };
 
 struct GameFile {
@@ -82,6 +83,7 @@ struct GameFile {
 };
 
 constexpr int kOvalTableBytes = 160;
+constexpr int kCreditsTextBytes = 32768;      // the largest credits text the About page reads
 constexpr int kStandingPictureBytes = 12000;  // the slot of a standing picture
 constexpr int kHeroFrames = 12;               // walking and standing frames of each direction class
 constexpr int kHeroRotationFrames = 17;
@@ -123,6 +125,9 @@ inline void AddCursorFiles(std::vector<GameFile>& files) {
                            "SPLUWA_2.BM", "CIEN1.BM", "RAMA.BM", "SUWAK.BM"})
     bm(name);
   for (int n = 1; n <= 4; ++n) bm(Numbered("KOLT", n, 2, ".BM"));
+  bm("ROKBM.BM");  // the About page's title and copyright pictures
+  bm("COPBM.BM");
+  files.push_back({"TEKST.COD", kResourcePak, FileForm::ScrambledText, 0, kCreditsTextBytes});
   for (int n = 0; n <= 8; ++n) bm(Numbered("WSK0", n, 1, ".BM"));
   for (int n = 0; n <= 9; ++n) bm(Numbered("FIS", n, 2, ".BM"));
   for (int n = 1; n <= 10; ++n) bm(Numbered("HAN", n, 2, ".BM"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/app_services.h"
 #include "platform/host/common/registry_file.h"
 #include "platform/host/host.h"
 
@@ -71,7 +72,32 @@ uint32_t ReadSettings(Config& c) {
   std::optional<host::RegValue> v = reg.Query(host::kGameKey, "Config");
   if (!v || v->type != host::RegType::Binary || v->bytes.size() != kConfigSize) return 0;
   c = DecodeConfig(v->bytes.data());
+  ClampOptions(c);
   return 1;
+}
+
+void ClampOptions(Config& c) {
+  struct Range {
+    const char* name;
+    uint16_t Config::*field;
+    uint16_t most;
+  };
+  static const Range kRanges[] = {{"WalkSpeed", &Config::WalkSpeed, 6},
+                                  {"TalkOnOff", &Config::TalkOnOff, 1},
+                                  {"DialogOnOff", &Config::DialogOnOff, 1},
+                                  {"BulletOnOff", &Config::BulletOnOff, 1},
+                                  {"MusicVol", &Config::MusicVol, 64},
+                                  {"SFXVol", &Config::SFXVol, 64},
+                                  {"TalkVol", &Config::TalkVol, 64},
+                                  {"RevStereoOnOff", &Config::RevStereoOnOff, 1},
+                                  {"SurroundOnOff", &Config::SurroundOnOff, 1},
+                                  {"MusDownOnOff", &Config::MusDownOnOff, 1}};
+  for (const Range& r : kRanges) {
+    uint16_t& v = c.*r.field;
+    if (v <= r.most) continue;
+    LogLine("The option %s of %u is held to %u", r.name, v, r.most);
+    v = r.most;
+  }
 }
 
 uint32_t WriteConfig(const Config& c, uint32_t size) {

@@ -24,6 +24,9 @@ std::string ReadInstallDirectory();
 uint32_t ReadSettings(Config& c);
 // 1 when the key is writable; writes the first `size` bytes of the record when size is nonzero.
 uint32_t WriteConfig(const Config& c, uint32_t size);
+// Holds every option to its range (a hand-edited registry file), logging each one held, so that
+// no knob of the option pages stands off its track.
+void ClampOptions(Config& c);
 // Writes the whole in-memory record; failures are silent.
 void SaveConfiguration();
 

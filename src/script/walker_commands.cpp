@@ -6,6 +6,7 @@
 
 #include "anim/hero.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
 #include "anim/stepping.h"
 #include "draw/sprites.h"
@@ -399,7 +400,13 @@ void HideCommand(int, Command& c) {
   int16_t sprite = WalkerSprite(c.a);
   if (sprite < 0) return;
   HideSprite(sprite);
-  if (!IsHero(c.a)) return;  // a person's shadow comes with the persons' shadows
+  if (IsPerson(c.a)) {
+    const PersonShadow& shadow = personShadows[c.a];
+    // A shadow that an anima places stays.
+    if (c.a < kMaxShadowedPersons && !shadow.placedElsewhere && shadow.sprite >= 0)
+      HideSprite(shadow.sprite);
+    return;
+  }
   for (const ShadowLayer& layer : hero.shadows)
     if (layer.on && layer.sprite >= 0) HideSprite(layer.sprite);
 }
@@ -420,7 +427,10 @@ void ChWindowCommand(int, Command& c) {
     return;
   }
   int person = FindPersonByName(c.text1);
-  if (IsPerson(person)) clip(personSprites[person]);
+  if (!IsPerson(person)) return;
+  clip(personSprites[person]);
+  if (person < kMaxShadowedPersons && scene.persons[person].shadowOn)
+    clip(personShadows[person].sprite);
 }
 
 void PointRotateCommand(int, Command& c) {

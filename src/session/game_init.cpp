@@ -19,10 +19,13 @@
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "frontend/gui.h"
+#include "frontend/ingame_menu.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
+#include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "script/film_commands.h"
 #include "script/variables.h"
@@ -348,6 +351,13 @@ void StartGameSession() {
   LoadGlobalAssets();
   gameLoop.scriptsPaused = 1;
   SetLanguageTexts(languageLetter);
+  InitWindows(PumpMessages);
+  gui.assets = {globals.guiFrame.get(), globals.slider.get(),
+                globals.effectBank.empty() ? nullptr : globals.effectBank.data(),
+                globals.talkBank.empty() ? nullptr : globals.talkBank.data()};
+  fullScreenQuestionBox = ErrorQuestionBox;
+  inGameMenu = InGameMenuState{};
+  inGameMenu.texts = texts.menu;
   LoadHeroOutfit(false);
   SizeShadowLayers();
   ResetHeroForSession();

@@ -7,19 +7,24 @@
 
 #include "anim/faces.h"
 #include "anim/hero.h"
+#include "anim/scene_refresh.h"
 #include "anim/stepping.h"
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "draw/view.h"
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
+#include "frontend/gui.h"
+#include "frontend/ingame_menu.h"
 #include "frontend/talk_text.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/input.h"
 #include "script/dialogue.h"
 #include "script/interpreter.h"
+#include "script/macros.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/language.h"
@@ -79,6 +84,14 @@ void StepPointerFrame() {
   locals.pointerFrameParked = true;
 }
 
+void ParkPointerFrame() {
+  if (sessionSprites.pointerFrame < 0) return;
+  MoveSprite(sessionSprites.pointerFrame, 0, 500);
+  locals.pointerFrameX = 0;
+  locals.pointerFrameY = 500;
+  locals.pointerFrameParked = true;
+}
+
 // Step 8: over an enabled exit the pointing cursor becomes the exit's arrow.
 void StepExitArrows() {
   int16_t& mode = gameLoop.cursorMode;
@@ -107,9 +120,95 @@ void StepIdleAnimation() {
   gameLoop.idleFrames = kIdleRestart;
 }
 
-// Step 6: only Ctrl+Y has its owner yet; the menus and savegames bring the others.
+constexpr int kKeyF2 = 60, kKeyF3 = 61, kKeyF4 = 62, kKeyF5 = 63, kKeyF6 = 64, kKeyF10 = 68;
+constexpr const char* kFarewellScene = "SC008B.CCG";
+
+void PauseGameChannels() {
+  for (int channel = 1; channel <= 4; ++channel) PauseChannel(channel);
+}
+
+// Channels paused by PauseChannel start again at their place.
+void ResumeGameChannels() {
+  ResumeAllSound();
+}
+
+void HideSceneElements() {
+  for (int i = 0; i < scene.view.entryCount; ++i)
+    if (scene.entries[i].sprite >= 0) HideSprite(scene.entries[i].sprite);
+}
+
+// Brings the view to the scene's left edge. Waiting for a scroll of 0 would never end in a
+// scene whose left limit lies above 0 or that cannot scroll, so the wait ends at the left limit
+// and is bounded.
+void BringViewToLeftEdge() {
+  if (view.scrollX <= view.leftLimit || !view.canScroll) return;
+  view.scrollDirection = -1;
+  for (int i = 0; i < 200 && view.scrollX > view.leftLimit; ++i) WaitMs(14);
+  view.scrollDirection = 0;
+}
+
+// The menus' one way out of a scene: the tool in hand dropped, the scene marked for reload, its
+// elements hidden, the change requested (the next scene is set by the caller or here).
+void LeaveSceneForMenu(const char* nextScene) {
+  DropHeldTool();
+  sceneLoop.reloadScene = 1;
+  HideSceneElements();
+  if (nextScene)
+    std::snprintf(gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile, "%s", nextScene);
+  gameLoop.sceneChangeRequested = 1;
+}
+
+// After a load the loaded scene is already named; a new game starts again in the office.
+void ChangeSceneForMenu(bool newGame) {
+  if (!newGame) return LeaveSceneForMenu(nullptr);
+  SetVariable(variables.last, 33);
+  hero.placedFromSave = 0;
+  LeaveSceneForMenu(kFirstScene);
+}
+
+// The way to the farewell scene after a confirmed quit.
+void GoToFarewell() {
+  BringViewToLeftEdge();
+  hero.placedFromSave = 0;
+  fadeRequested = 1;
+  LeaveSceneForMenu(kFarewellScene);
+}
+
+// F10: the quit question over the running scene.
+void QuitKey() {
+  int16_t mode = gameLoop.cursorMode;
+  int8_t direction = view.scrollDirection;
+  uint8_t control = gameLoop.playerHasControl;
+  view.scrollDirection = 0;
+  PauseGameChannels();
+  gameLoop.cursorMode = kModePointer;
+  gameLoop.scriptsPaused = 1;
+  inGameMenu.quitAnswer = 0;
+  QuitPage();
+  gameLoop.scriptsPaused = 0;
+  view.scrollDirection = direction;
+  gameLoop.playerHasControl = control;
+  gameLoop.cursorMode = mode;
+  gameLoop.cursorModeBase = mode;
+  ResumeGameChannels();
+  if (inGameMenu.quitAnswer && gameLoop.quitVisited) GoToFarewell();
+}
+
+// The quick save and load and the save and load menus arrive with the savegames.
+void QuickSaveKey() {}
+void QuickLoadKey() {}
+void SaveMenuKey() {}
+void LoadMenuKey() {}
+
+// Step 6, in its order: Ctrl+Y, F5, the quick-save notice, F6, F10, F2, F3. Ctrl+Y's pause
+// lasts until F10, the in-game menu or the next scene clears it.
 void HandleHotKeys() {
   if (gameLoop.lastChar == kCtrlY) gameLoop.scriptsPaused = 1;
+  if (KeyPressed(kKeyF5)) QuickSaveKey();
+  if (KeyPressed(kKeyF6)) QuickLoadKey();
+  if (KeyPressed(kKeyF10) && gameLoop.cursorMode != kModeTool) QuitKey();
+  if (KeyPressed(kKeyF2)) SaveMenuKey();
+  if (KeyPressed(kKeyF3)) LoadMenuKey();
 }
 
 // Step 9.
@@ -228,9 +327,56 @@ void StepLoadAtStart() {
   gameLoop.loadAtStart = 0;
 }
 
-// Step 28: the in-game menu arrives with the menus; a request is answered as "resume".
+bool FaceShownOnEitherSide() {
+  for (const FaceFrame& f : faceFrames)
+    if (f.face >= 0) return true;
+  return false;
+}
+
+bool SomeMacroTookThisFrame() {
+  for (int i = 0; i < macroTables.macroCount; ++i)
+    if (macroTables.macros[i].tookThisFrame) return true;
+  return false;
+}
+
+// The tooltip panel arrives with the interaction's panel; until then none is shown.
+bool TooltipPanelShown() {
+  return false;
+}
+
+bool MenuKeyAllowed() {
+  return !IsKeyDown(kKeyAnyAlt) && !selector.open && !FaceShownOnEitherSide() &&
+         GetVariable(variables.menu) != 0 && !view.scrolledThisTick && !TooltipPanelShown() &&
+         !SomeMacroTookThisFrame();
+}
+
+// Step 28: the options button's or a movie's request opens the menu at once; F4 under its
+// conditions.
 void StepInGameMenu() {
+  bool key = KeyPressed(kKeyF4) != 0;
+  if (!gameLoop.menuRequested && !(key && MenuKeyAllowed())) return;
+  gameLoop.playerHasControl = 1;
   gameLoop.menuRequested = 0;
+  PauseGameChannels();
+  ParkPointerFrame();
+  bool toolInHand = tools.heldName[0] != 0;
+  if (toolInHand) PutHeldToolBack();
+  toolInHand = tools.heldName[0] != 0;  // kept in hand when no slot was free
+  gameLoop.cursorMode = kModePointer;
+  SetCursorPicture(kModePointer);
+  gameLoop.scriptsPaused = 1;
+  inGameMenu.newGame = inGameMenu.gameLoaded = inGameMenu.quitAnswer = 0;
+  InGameMenu();
+  gameLoop.movieRequested = 0;
+  bool changes = inGameMenu.gameLoaded || inGameMenu.newGame;
+  if (changes)
+    ChangeSceneForMenu(inGameMenu.newGame != 0);
+  else if (gameLoop.quitVisited && inGameMenu.quitAnswer)
+    GoToFarewell();
+  else
+    ResumeGameChannels();
+  gameLoop.scriptsPaused = 0;
+  gameLoop.cursorMode = toolInHand ? kModeTool : gameLoop.cursorModeBase;
 }
 
 // Step 30: the scene's snapshot arrives with the savegames; the save is marked as made.

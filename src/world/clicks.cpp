@@ -321,8 +321,10 @@ int ExitModeUnderHotSpot(int baseMode) {
 int EdgeWalkTarget(bool leftEdge, float heroX, bool animationRuns) {
   if (view.triggerLeftX <= kUnsetTrigger || view.triggerRightX <= kUnsetTrigger || animationRuns)
     return -1;
-  if (leftEdge) return heroX > view.triggerRightX ? 0 : -1;
-  return heroX < view.triggerLeftX ? 1 : -1;
+  // A hero standing on a trigger point counts as beyond it: the right edge walks him onto the
+  // right point, and the left edge must be able to walk him back from there.
+  if (leftEdge) return heroX >= view.triggerRightX ? 0 : -1;
+  return heroX <= view.triggerLeftX ? 1 : -1;
 }
 
 bool PersonInArea(int person, int area, int mode) {

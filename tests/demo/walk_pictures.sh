@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The office's walk area: `rvtool walk check` finds nothing but the rug's warning; three plans
+# The office's walk area: `rvtool walk check` finds nothing; three plans
 # are drawn for a person to look at (round the desk, back to front, a click on the desk); a copy
 # with one triangle listed out of order is named by the check and still loads.
 set -euo pipefail
@@ -9,9 +9,8 @@ mkdir -p "$out"
 office=$game/ACTION/SC034.PHK
 
 check=$("$rvtool" walk check "$office")
-want="warning: entry 3 (DYWAN.BM): footprint not convex: no obstacle"
-if [ "$check" != "$want" ]; then
-  echo "walk check on the office: expected only the rug's warning, got:"
+if [ -n "$check" ]; then
+  echo "walk check on the office: expected nothing, got:"
   echo "$check"
   exit 1
 fi

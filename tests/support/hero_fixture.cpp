@@ -49,7 +49,6 @@ bool LoadDemoOffice() {
     return false;
   }
   compositor.background = compositor.captureBackground = scene.view.background.get();
-  hero.shadowCaster = static_cast<int16_t>(FindEntryByName("DYWAN.BM"));
   hero.sprite = CreateSprite(nullptr, 900, kKeepStep, 0, 0, 640, 480, 0);
   CreateShadowSprites(0, 0, 640, 480);
   return heroOutfit.loaded != 0;

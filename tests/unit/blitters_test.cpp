@@ -276,3 +276,16 @@ TEST(SmoothEdgeList, EqualsSmoothEdgesAtEveryPlace) {
       ASSERT_EQ(a, b) << "at " << x << "," << y;
     }
 }
+
+// The rectangle shading computes what the table holds, for every colour at every level.
+TEST(ShadeRectAll, MatchesTheTable) {
+  std::vector<uint16_t> colours(65536), shaded(65536);
+  for (int c = 0; c < 65536; ++c) colours[static_cast<size_t>(c)] = static_cast<uint16_t>(c);
+  PixelArea source{colours.data(), 256, 256}, target{shaded.data(), 256, 256};
+  for (int level = -1; level <= 33; ++level) {
+    ShadeRect(0, 0, 256, 256, level, source, 0, 0, target);
+    for (int c = 0; c < 65536; ++c)
+      ASSERT_EQ(shaded[static_cast<size_t>(c)], ShadeColour(static_cast<uint16_t>(c), level))
+          << c << " at " << level;
+  }
+}

@@ -188,7 +188,9 @@ TEST_F(ClickTest, EdgeWalkTargets) {
     bool animation;
     int target;
   };
-  for (Case c : {Case{true, 900, false, 0}, Case{true, 500, false, -1}, Case{false, 100, false, 1},
+  // On a trigger point counts as beyond it: walked onto the right point, he can be walked back.
+  for (Case c : {Case{true, 900, false, 0}, Case{true, 800, false, 0}, Case{true, 500, false, -1},
+                 Case{false, 100, false, 1}, Case{false, 200, false, 1},
                  Case{false, 500, false, -1}, Case{false, 100, true, -1}})
     EXPECT_EQ(EdgeWalkTarget(c.left, c.heroX, c.animation), c.target) << c.heroX;
   view.triggerLeftX = kUnsetTrigger;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/host/common/registry_file.h"
 #include "platform/host/host.h"
@@ -137,25 +138,51 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultRecordAndKeepsTheRest) {
   EXPECT_EQ(Read(), after);
 }
 
-TEST_F(ConfigurationTest, AStoredRecordIsUsedAsItIs) {
-  Config stored{};
-  stored.soundAvailable = 1;
-  stored.MusicVol = 0x1234;
-  stored.introPending = 0;
-  std::strcpy(stored.mediaRoot, "D:\\MEDIA\\");
+// Stores the directory "/opt/rook" and the record; answers the registry file's text.
+std::string StoreRecord(const std::string& path, const Config& stored) {
   host::RegValue directory, record;
   directory.str = "/opt/rook";
   record.type = host::RegType::Binary;
   record.bytes = Encoded(stored);
-  host::RegistryFile reg(path_);
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
-  ASSERT_TRUE(reg.Set(host::kGameKey, "Config", record));
-  const std::string before = Read();
+  host::RegistryFile reg(path);
+  EXPECT_TRUE(reg.Set(host::kGameKey, "Directory", directory));
+  EXPECT_TRUE(reg.Set(host::kGameKey, "Config", record));
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ConfigurationTest, AStoredRecordIsUsedAsItIs) {
+  Config stored{};
+  stored.soundAvailable = 1;
+  stored.MusicVol = 0x34;
+  stored.introPending = 0;
+  std::strcpy(stored.mediaRoot, "D:\\MEDIA\\");
+  const std::string before = StoreRecord(path_, stored);
   EXPECT_EQ(ReadConfiguration(), 1u);
   Config want = stored;
   std::strcpy(want.mediaRoot, "C:\\");        // a string copy: the bytes after its terminator stay
   EXPECT_EQ(Encoded(config), Encoded(want));  // only mediaRoot is replaced, and only in memory
   EXPECT_STREQ(dataRoot, "/opt/rook\\");
+  EXPECT_EQ(Read(), before);
+}
+
+// A record edited by hand: each option out of its range is held to it, in memory only, so that
+// no knob of the option pages stands off its track.
+TEST_F(ConfigurationTest, OptionsOutOfRangeAreHeld) {
+  Config stored{};
+  stored.soundAvailable = 1;
+  stored.MusicVol = 0x1234;
+  stored.WalkSpeed = 9;
+  stored.TalkOnOff = 2;
+  stored.SFXVol = 64;
+  stored.RevStereoOnOff = 0xFFFF;
+  const std::string before = StoreRecord(path_, stored);
+  EXPECT_EQ(ReadConfiguration(), 1u);
+  EXPECT_EQ(config.MusicVol, 64);
+  EXPECT_EQ(config.WalkSpeed, 6);
+  EXPECT_EQ(config.TalkOnOff, 1);
+  EXPECT_EQ(config.SFXVol, 64);
+  EXPECT_EQ(config.RevStereoOnOff, 1);
   EXPECT_EQ(Read(), before);
 }
 

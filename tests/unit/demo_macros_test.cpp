@@ -38,7 +38,7 @@ TEST_F(DemoMacrosTest, TheOfficeClockRunsFrameByFrame) {
                          seen.control = gameLoop.playerHasControl && !gameLoop.controlLocked;
                        }}});
   EXPECT_EQ(seen.visits, 1);
-  EXPECT_EQ(seen.lamp, 1) << "PRE: the hero came from the street (LAST 33)";
+  EXPECT_EQ(seen.lamp, 1) << "PRE: the evening starts in the office (LAST 33)";
   EXPECT_TRUE(seen.ambient);
   EXPECT_GE(seen.chimes, 1) << "ten ticks of about a second each";
   EXPECT_GE(seen.ticks, 0);

@@ -140,7 +140,7 @@ TEST_F(HeroCaptureTest, EightDirectionsInTheOffice) {
         sheet.PutScreen(ring, outfit * 2 + p, static_cast<int>(hero.x), static_cast<int>(hero.y));
       }
   }
-  ExpectChecksum("hero_eight.png", sheet.Write("hero_eight.png"), 0xcc51a9b9);
+  ExpectChecksum("hero_eight.png", sheet.Write("hero_eight.png"), 0x02e6363d);
 }
 
 TEST_F(HeroCaptureTest, StripsOfTheWalksAndTheTurns) {

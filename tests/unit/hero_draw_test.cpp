@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -17,6 +18,7 @@
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
+#include "anim/stepping.h"
 #include "draw/sprites.h"
 #include "formats/game_files.h"
 #include "formats/pak_format.h"
@@ -119,6 +121,45 @@ TEST_F(HeroDrawTest, StandingTwiceUnderLowLightDarkensOnce) {
                                HeroPicture().Pixels() + HeroPicture().width * HeroPicture().height);
   EXPECT_EQ(first, second);
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](uint16_t c) { return c != 0; }));
+}
+
+// A standing hero shown again the same way keeps his scaled picture; any change of light, side,
+// frame or scale scales it anew, and the same pose shown again after a change comes back equal.
+TEST_F(HeroDrawTest, AReShownHeroIsScaledAnewOnlyWhenSomethingChanged) {
+  scene.view.lights[0] = {300, 260};
+  scene.view.lightCount = 1;
+  baseBrightness = 0.1f;
+  hero.x = 320;
+  hero.y = 300;
+  hero.scaleFixed = 1;
+  auto picture = [] {
+    const Picture16& p = HeroPicture();
+    return std::vector<uint16_t>(p.Pixels(), p.Pixels() + p.width * p.height);
+  };
+  ShowStandingHero(0, false);
+  const std::vector<uint16_t> first = picture();
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  const Change changes[] = {
+      {"light", [] { hero.x = 420; }, [] { hero.x = 320; }},
+      {"side", [] { hero.side = -hero.side; }, [] { hero.side = -hero.side; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    ShowStandingHero(0, false);
+    EXPECT_NE(picture(), first) << c.what;
+    c.undo();
+    ShowStandingHero(0, false);
+    EXPECT_EQ(picture(), first) << c.what;
+  }
+  ShowStandingHero(2, false);
+  EXPECT_NE(picture(), first) << "another frame";
+  ShowStandingHero(0, false);
+  hero.scaleFixed = 0;
+  ShowStandingHero(0, false);
+  EXPECT_NE(picture(), first) << "another scale";
 }
 
 // The lowest opaque row of the hero's picture as shown, and the span of opaque columns in the
@@ -366,6 +407,50 @@ TEST_F(HeroDrawTest, PersonAndExtraShadows) {
   extraShadow = ExtraShadow{};
 }
 
+// The shadow a person casts at its steps: F = s x lightRadiusFactor, the mask at
+// (x - 55 F, y - 14 F); none while off, fading in or placed elsewhere; a fade-out shrinks it
+// over its steps and turns it off.
+TEST_F(HeroDrawTest, APersonCastsItsShadowAtItsSteps) {
+  const Picture8& general = *shadowMasks.general;
+  scene.personCount = 1;
+  Person& p = scene.persons[0];
+  p.shadowPixels = 6000;
+  p.shadowPicture = std::make_unique<uint16_t[]>(p.shadowPixels);
+  p.shadowOn = 1;
+  p.lightRadiusFactor = 0.5f;
+  CreateShadowSprites(0, 0, 1016, 480);
+  PersonShadow& shadow = personShadows[0];
+  ASSERT_GE(shadow.sprite, 0);
+  EXPECT_EQ(shadow.level, 8);
+  auto drawn = [&] {
+    uint32_t regions = compositor.regionsComposed;
+    StepPersonShadow(0, 300, 400, 1.0f);
+    return compositor.regionsComposed != regions;
+  };
+  ASSERT_TRUE(drawn());
+  const Sprite& sprite = SpriteOf(shadow.sprite);
+  EXPECT_EQ(sprite.x, 272);  // 300 - 55 x 0.5, truncated
+  EXPECT_EQ(sprite.y, 393);  // 400 - 14 x 0.5
+  EXPECT_EQ(sprite.width, static_cast<int>(general.width * 0.5f));
+  for (auto off : {&shadow.fadingIn, &shadow.placedElsewhere, &p.shadowOn}) {
+    int16_t was = *off;
+    *off = static_cast<int16_t>(!was);
+    EXPECT_FALSE(drawn());
+    *off = was;
+  }
+  shadow.fadingOut = 1;
+  shadow.fadeCounter = shadow.fadeSteps = 2;
+  ASSERT_TRUE(drawn());
+  EXPECT_EQ(SpriteOf(shadow.sprite).width, static_cast<int>(general.width * 0.5f));
+  StepPersonShadow(0, 300, 400, 1.0f);
+  EXPECT_FALSE(SpriteOf(shadow.sprite).visible) << "the last step of the fade turns it off";
+  EXPECT_FALSE(p.shadowOn);
+  EXPECT_FALSE(shadow.fadingOut);
+  scene.personCount = 0;
+  p = Person{};
+  CreateShadowSprites(0, 0, 1016, 480);
+}
+
 TEST_F(HeroDrawTest, MinShadowShrinksAndFadesThenTurnsTheLayerOff) {
   hero.scale = 1.0f;
   StartShadowFadeOut(0, 4);
@@ -461,6 +546,14 @@ TEST_F(HeroDrawTest, WalkersAreOrderedAgainstTheFurniture) {
   ASSERT_LT(before, FindSprite(rug));
   SortWalkerInDepth(hero.sprite, 450, 450);  // in front of the dented footprint: not compared
   EXPECT_EQ(heroAt(), before);
+  // Behind the desk, with the flat rug listed after the desk: the rug brings him forward and
+  // the desk sends him back each step; he ends where he stood and is not composed again.
+  SortWalker(hero.sprite, 200, 280);
+  ASSERT_LT(heroAt(), FindSprite(desk));
+  uint32_t regions = compositor.regionsComposed;
+  SortWalker(hero.sprite, 200, 280);
+  EXPECT_LT(heroAt(), FindSprite(desk));
+  EXPECT_EQ(compositor.regionsComposed, regions);
 }
 
 }  // namespace

@@ -62,6 +62,36 @@ TEST(Language, TextsInTheFontsCodePages) {
   SetLanguageTexts(languageLetter);
 }
 
+// The menu's slots stand at the numbers the menus use, in every language.
+TEST(Language, MenuSlots) {
+  struct Case {
+    char letter;
+    int slot;
+    const char* text;
+  } cases[] = {{'E', 24, "On"},
+               {'E', 25, "Off"},
+               {'E', 32, " Yes "},
+               {'E', 35, "Ok"},
+               {'E', 36, "Start a new game"},
+               {'E', 42, " REPEAT "},
+               {'E', 43, "  QUIT  "},
+               {'E', 45, "Pseudo surround music"},
+               {'E', 9, ""},
+               {'D', 36, "Neues Spiel beginnen"},
+               {'D', 26, "Hauptmen\x81"},
+               {'D', 24, "An"},
+               {'P', 25, "Nie"},
+               {'P', 1,
+                "Za\x92"
+                "aduj gr\x91"}};
+  for (const Case& c : cases) {
+    SetLanguageTexts(c.letter);
+    EXPECT_EQ(texts.menu[c.slot], c.text) << c.letter << " " << c.slot;
+  }
+  static_assert(kMenuTextCount == 46 && kMenuOk == 35 && kMenuNewGame == 36);
+  SetLanguageTexts(languageLetter);
+}
+
 TEST(SceneNames, NumbersGroupsAndArchives) {
   struct Case {
     const char* file;

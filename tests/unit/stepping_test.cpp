@@ -231,6 +231,26 @@ TEST_F(SteppingTest, PersonFramesRunForwardsOrBackwardsAndWrap) {
   EXPECT_EQ(w.frame, 0) << "a sequence without frames stays";
 }
 
+TEST_F(SteppingTest, APersonDriftingPastItsTargetStopsThere) {
+  // Half a pixel over 370 across is 179.9 degrees; walking at a whole 179 degrees drifts
+  // 6 pixels down and passes the target below the arrival window.
+  Person& p = scene.persons[0];
+  p.frameCount = 6;
+  p.hasSequence[2] = true;
+  PersonWalker& w = walkers.persons[0];
+  w.x = 520;
+  w.y = 429.5f;
+  w.fixedScale = 1;
+  ASSERT_TRUE(StartPersonWalk(0, 150, 430));
+  for (int step = 0; step < 100 && w.walking; ++step) {
+    gameClock.personStepTimers[0] = 0;
+    StepPersons();
+  }
+  EXPECT_FALSE(w.walking);
+  EXPECT_NEAR(w.x, 150, 12);
+  EXPECT_NEAR(w.y, 430, 8);
+}
+
 TEST_F(SteppingTest, APersonWalksInTheDirectionItsPicturesAllow) {
   Person& p = scene.persons[0];
   p.frameCount = 6;

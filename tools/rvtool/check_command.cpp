@@ -217,6 +217,9 @@ void CheckGameFile(const GameFile& f, int archive) {
     case FileForm::PlainText:
       good = LoadText(archive, name, false) == TextLoad::Loaded;
       break;
+    case FileForm::ScrambledText:
+      good = LoadText(archive, name, true) == TextLoad::Loaded;
+      break;
     case FileForm::Animation: {
       std::vector<uint8_t> bytes = Member(archive, name);
       std::vector<std::vector<uint16_t>> frames;

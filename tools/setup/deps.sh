@@ -13,6 +13,20 @@ rv_missing_packages() {
   echo "$missing"
 }
 
+# Packages the game is better with but does without (the demo's espeak-ng voice): installed as
+# root when the archive has them, otherwise only named.
+rv_install_optional() {
+  local missing
+  missing=$(rv_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Optional:$missing (sudo apt-get install -y$missing); going on without."
+    return 0
+  fi
+  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null) ||
+    echo "Could not install$missing; going on without."
+}
+
 rv_install_packages() {
   local missing
   missing=$(rv_missing_packages "$@")

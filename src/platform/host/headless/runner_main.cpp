@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -180,6 +181,12 @@ int main(int argc, char** argv) {
     WriteAudio(b, scenario, out);
     if (!opt.check) return code;
     std::vector<std::string> failed = headless::CheckExpectations(scenario.expect, code, b);
+    std::ifstream registryFile(registry);
+    std::string registryText((std::istreambuf_iterator<char>(registryFile)),
+                             std::istreambuf_iterator<char>());
+    for (const std::string& wanted : scenario.expect.registryContains)
+      if (registryText.find(wanted) == std::string::npos)
+        failed.push_back("the registry file lacks \"" + wanted + "\"");
     for (const std::string& f : failed)
       std::fprintf(stderr, "rvheadless: expectation failed: %s\n", f.c_str());
     return failed.empty() ? 0 : 1;

@@ -180,6 +180,8 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     s.expect.dialogContains.push_back(w[2]);
   else if (w[1] == "sound")
     s.expect.soundContains.push_back(w[2]);
+  else if (w[1] == "registry")
+    s.expect.registryContains.push_back(w[2]);
   else
     return false;
   return true;

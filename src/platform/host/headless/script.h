@@ -13,7 +13,8 @@ struct Expectations {
   std::optional<int> exitCode;
   std::vector<std::string> stdoutContains;
   std::vector<std::string> dialogContains;
-  std::vector<std::string> soundContains;  // some line of the sound trace holds each
+  std::vector<std::string> soundContains;     // some line of the sound trace holds each
+  std::vector<std::string> registryContains;  // the registry file holds each after the run
 };
 
 struct Scenario {

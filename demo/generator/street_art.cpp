@@ -1,0 +1,176 @@
+// The street outside the office, 1016 wide: the office building's door on the left, a street
+// lamp, the jeweller's shop under its neon sign in the middle, a fuse box and a parked car on the
+// right, all on wet pavement that mirrors the lights.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "art.h"
+
+namespace {
+
+constexpr int kWidth = 1016, kHeight = 480;
+constexpr float kKerb = 400;      // where the pavement ends and the road begins
+constexpr float kWallFoot = 300;  // where the houses stand on the pavement
+
+uint32_t Hash(uint32_t n) {
+  n = (n ^ 61) ^ (n >> 16);
+  n *= 9;
+  n ^= n >> 4;
+  n *= 0x27d4eb2d;
+  return n ^ (n >> 15);
+}
+float Noise(uint32_t n) {
+  return (Hash(n) & 0xFFFF) / 65535.0f;
+}
+
+void PaintSky(Canvas& c) {
+  c.FillRect(0, 0, kWidth, 80,
+             [](float, float y) { return Mix(Hex(0x070b1c), Hex(0x1a2440), y / 80); });
+}
+
+// The house fronts: brick in dark brown and blue, with rows of windows, a few of them lit.
+void PaintHouses(Canvas& c) {
+  const float fronts[][3] = {{0, 330, 40}, {330, 720, 20}, {720, kWidth, 56}};
+  for (int h = 0; h < 3; ++h) {
+    float x0 = fronts[h][0], x1 = fronts[h][1], top = fronts[h][2];
+    Rgb base = h == 1 ? Hex(0x2a2030) : Hex(0x30241c);
+    c.FillRect(x0, top, x1, kWallFoot, [&](float x, float y) {
+      bool joint = int(y) % 12 == 0 || (int(x + (int(y) / 12 % 2) * 12) % 24 == 0);
+      float shade = 0.85f + 0.15f * Noise(uint32_t(int(x) / 24 * 97 + int(y) / 12));
+      return Scale(base, joint ? 0.7f : shade);
+    });
+    for (float wx = x0 + 30; wx + 40 < x1; wx += 90)
+      for (float wy = top + 24; wy + 50 < kWallFoot - 110; wy += 80) {
+        bool lit = Noise(uint32_t(wx * 3 + wy)) > 0.6f;
+        c.FillRect(wx, wy, wx + 40, wy + 50, [&](float, float y) {
+          return lit ? Mix(Hex(0xc89040), Hex(0x6a4020), (y - wy) / 50) : Hex(0x10141e);
+        });
+        c.FillRect(wx + 19, wy, wx + 21, wy + 50, Flat(Hex(0x1a120c)));
+      }
+  }
+}
+
+// The office building's entrance: a door with a lit transom and a brass plate beside it.
+void PaintOfficeDoor(Canvas& c) {
+  c.FillRect(40, 100, 150, kWallFoot, Flat(Hex(0x1c140e)));
+  c.FillRect(50, 110, 140, 140,
+             [](float, float y) { return Mix(Hex(0xe0b060), Hex(0x8a6030), (y - 110) / 30); });
+  c.FillRect(54, 146, 136, kWallFoot,
+             [](float x, float) { return Scale(Hex(0x4a2e1a), 0.8f + 0.2f * std::sin(x * 0.3f)); });
+  c.FillRect(118, 224, 126, 230, Flat(Hex(0xd0a040)));
+  c.FillRect(155, 200, 178, 216, Flat(Hex(0xb08a40)));
+}
+
+// The jeweller's shop: a dark display window behind bars, the door, and the sign above.
+void PaintShop(Canvas& c) {
+  c.FillRect(420, 150, 700, kWallFoot, Flat(Hex(0x141018)));
+  c.FillRect(432, 176, 590, 286, [](float x, float y) {
+    return Mix(Hex(0x1c2636), Hex(0x0c1018), (y - 176) / 110 + 0.1f * std::sin(x * 0.05f));
+  });
+  for (float bx = 440; bx < 590; bx += 14) c.FillRect(bx, 176, bx + 3, 286, Flat(Hex(0x2c2c30)));
+  c.FillRect(606, 170, 688, kWallFoot, Flat(Hex(0x2a1c14)));  // the door
+  c.FillRect(614, 180, 680, 236, Flat(Hex(0x18202c)));
+  c.FillRect(668, 246, 674, 256, Flat(Hex(0xc0a050)));
+  // The neon sign: green letters' glow on a dark board, a red outline.
+  c.FillRect(440, 110, 680, 146, Flat(Hex(0x0c0a0c)));
+  c.Line({440, 110}, {680, 110}, 2, Hex(0xff3040));
+  c.Line({440, 146}, {680, 146}, 2, Hex(0xff3040));
+  // "JEWELS" in neon tube strokes, each letter a few lines in a 20 x 22 cell.
+  using Stroke = std::array<float, 4>;
+  const std::vector<std::vector<Stroke>> letters = {
+      {{14, 0, 14, 18}, {14, 18, 8, 22}, {8, 22, 2, 18}},                                   // J
+      {{2, 0, 2, 22}, {2, 0, 16, 0}, {2, 11, 12, 11}, {2, 22, 16, 22}},                     // E
+      {{0, 0, 4, 22}, {4, 22, 9, 8}, {9, 8, 14, 22}, {14, 22, 18, 0}},                      // W
+      {{2, 0, 2, 22}, {2, 0, 16, 0}, {2, 11, 12, 11}, {2, 22, 16, 22}},                     // E
+      {{2, 0, 2, 22}, {2, 22, 16, 22}},                                                     // L
+      {{16, 0, 2, 0}, {2, 0, 2, 11}, {2, 11, 16, 11}, {16, 11, 16, 22}, {16, 22, 2, 22}}};  // S
+  for (size_t k = 0; k < letters.size(); ++k) {
+    float lx = 470 + k * 34.0f, ly = 117;
+    for (const Stroke& st : letters[k])
+      c.Line({lx + st[0], ly + st[1]}, {lx + st[2], ly + st[3]}, 3, Hex(0x50ff90));
+  }
+}
+
+// The fuse box on the right house's wall.
+void PaintFuseBox(Canvas& c) {
+  c.FillRect(760, 200, 800, 250,
+             [](float x, float) { return Scale(Hex(0x3c4a40), 0.8f + 0.2f * (x - 760) / 40); });
+  c.FillRect(764, 204, 796, 246, Flat(Hex(0x2c3830)));
+  c.FillRect(790, 222, 794, 228, Flat(Hex(0xb0b0a0)));
+}
+
+// The pavement's wet stones and the road, both mirroring what stands above them.
+void PaintGround(Canvas& c) {
+  c.FillRect(0, kWallFoot, kWidth, kKerb, [](float x, float y) {
+    float t = (y - kWallFoot) / (kKerb - kWallFoot);
+    bool joint = int(y - kWallFoot) % 20 == 0 || int(x + (y - kWallFoot) * 0.3f) % 40 == 0;
+    return Scale(Mix(Hex(0x24262c), Hex(0x383a40), t), joint ? 0.75f : 1.0f);
+  });
+  c.FillRect(0, kKerb, kWidth, kKerb + 6, Flat(Hex(0x505058)));
+  c.FillRect(0, kKerb + 6, kWidth, kHeight, [](float x, float y) {
+    float shine = 0.9f + 0.1f * std::sin(x * 0.02f + y * 0.3f);
+    return Scale(Mix(Hex(0x16181e), Hex(0x202228), (y - kKerb) / 80), shine);
+  });
+  // Reflections: the neon and the lit windows smeared down into the wet ground.
+  for (int y = int(kWallFoot) + 2; y < kHeight; ++y) {
+    float fade = 0.35f * (1 - (y - kWallFoot) / (kHeight - kWallFoot));
+    for (int x = 440; x < 680; ++x) {
+      float wobble = std::sin(y * 0.7f + x * 0.05f);
+      if (wobble > 0.2f) c.Blend(x, y, (x / 27) % 2 ? Hex(0x50ff90) : Hex(0xff3040), fade * 0.5f);
+    }
+    for (int x = 270; x < 330; ++x)
+      if (std::sin(y * 0.9f + x * 0.2f) > 0.3f) c.Blend(x, y, Hex(0xffd080), fade);
+  }
+}
+
+// The street lamp: a post with a lantern and its pool of light.
+void PaintStreetLamp(Canvas& c) {
+  c.FillRect(296, 60, 304, 330, Flat(Hex(0x1a1a1e)));
+  c.FillRect(282, 40, 318, 70, Flat(Hex(0x2a2a2e)));
+  c.FillRect(286, 46, 314, 64, Flat(Hex(0xffe0a0)));
+  c.Glow(300, 60, 120, Hex(0xffd080), 0.5f);
+  c.Glow(300, 360, 170, Hex(0xffc070), 0.3f);
+}
+
+// The parked car on the road: a dark saloon with round lamps.
+void PaintCar(Canvas& c) {
+  c.Shadow(900, 452, 120, 14, 0.6f);
+  c.FillPolygon({{790, 440},
+                 {800, 380},
+                 {850, 376},
+                 {880, 340},
+                 {960, 340},
+                 {990, 378},
+                 {1010, 384},
+                 {1012, 440}},
+                [](float, float y) { return Mix(Hex(0x2c3440), Hex(0x101418), (y - 340) / 100); });
+  c.FillPolygon({{888, 348}, {950, 348}, {976, 376}, {870, 376}}, Flat(Hex(0x1a2230)));
+  for (float wx : {830.0f, 970.0f}) {
+    c.FillEllipse(wx, 442, 22, 22, Flat(Hex(0x0c0c0e)));
+    c.FillEllipse(wx, 442, 9, 9, Flat(Hex(0x505058)));
+  }
+  c.FillEllipse(800, 396, 6, 6, Flat(Hex(0xfff0c0)));
+}
+
+}  // namespace
+
+Canvas PaintStreet() {
+  Canvas c(kWidth, kHeight);
+  PaintSky(c);
+  PaintHouses(c);
+  PaintOfficeDoor(c);
+  PaintShop(c);
+  PaintFuseBox(c);
+  PaintGround(c);
+  PaintStreetLamp(c);
+  PaintCar(c);
+  c.Glow(560, 128, 200, Hex(0x40ff80), 0.3f);  // the neon's green over the pavement
+  // The rain: thin pale streaks over everything.
+  for (int k = 0; k < 700; ++k) {
+    float x = Noise(uint32_t(k * 2 + 1)) * kWidth, y = Noise(uint32_t(k * 2 + 2)) * kHeight;
+    c.Line({x, y}, {x - 3, y + 14}, 1, Hex(0x8090b0), 0.25f);
+  }
+  c.Grain(0.05f, 35);
+  return c;
+}
