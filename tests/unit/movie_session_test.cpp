@@ -19,6 +19,17 @@ namespace {
 
 constexpr int kUsageEscape = 41;
 
+// The in-game menu that a movie requests is noted and taken back before the frame that would
+// open it (the menu's own tests play it), so that the session runs on to its end.
+void TakeMenuRequest(std::vector<std::pair<double, std::function<void()>>>& during, bool* seen,
+                     double from, double to) {
+  for (double t = from; t < to; t += 5)
+    during.push_back({t, [seen] {
+                        if (seen) *seen |= gameLoop.menuRequested != 0;
+                        gameLoop.menuRequested = 0;
+                      }});
+}
+
 void RunAvx(const char* name) {
   Command c;
   std::snprintf(c.text1, sizeof c.text1, "%s", name);
@@ -64,8 +75,7 @@ TEST_F(MovieSessionTest, AMissingMovieIsSkippedWithoutABoxAndTheGameGoesOnInTheO
                                                    fileErrorHandler == DefaultIoErrorHandler;
                                              }}};
   // The in-game menu is requested for the office's first frame.
-  for (double t = 1005; t < 3000; t += 5)
-    during.push_back({t, [&] { seen.menu |= gameLoop.menuRequested != 0; }});
+  TakeMenuRequest(during, &seen.menu, 1005, 3900);
   PlaySession(4000, during);
   EXPECT_EQ(seen.scene, "SC034.CCG");
   EXPECT_TRUE(seen.menu);
@@ -98,6 +108,7 @@ TEST_F(MovieSessionTest, AMovieAfterAScrolledSceneShowsWholeAndEscapeEndsIt) {
                           b().KeyDown(kUsageEscape);
                         }
                       }});
+  TakeMenuRequest(during, nullptr, 1005, 9900);
   PlaySession(10000, during);
   EXPECT_GT(openSamples, 5);
   EXPECT_EQ(scrolledSamples, 0);
