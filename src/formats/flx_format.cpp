@@ -39,22 +39,6 @@ std::vector<uint8_t> FullRuns(const FlxFrame& frame) {
   return runs;
 }
 
-// Key frame packing: four or more equal bytes, and every 255, become escape, value, count.
-std::vector<uint8_t> PackKey(const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < bytes.size();) {
-    size_t n = 1;
-    while (i + n < bytes.size() && n < 255 && bytes[i + n] == bytes[i]) ++n;
-    if (n >= 4 || bytes[i] == kFlxEscape) {
-      out.insert(out.end(), {kFlxEscape, bytes[i], uint8_t(n)});
-    } else {
-      out.insert(out.end(), bytes.begin() + long(i), bytes.begin() + long(i + n));
-    }
-    i += n;
-  }
-  return out;
-}
-
 // Applies runs (skip, count, indices) from a start pixel; false when they leave the frame or
 // end inside a run.
 FlxCheck ApplyRuns(const uint8_t* runs, size_t size, uint32_t start, const uint16_t* palette,
@@ -73,6 +57,38 @@ FlxCheck ApplyRuns(const uint8_t* runs, size_t size, uint32_t start, const uint1
 }
 
 }  // namespace
+
+std::vector<uint8_t> PackFlxKey(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = 1;
+    while (i + n < bytes.size() && n < 255 && bytes[i + n] == bytes[i]) ++n;
+    if (n >= 4 || bytes[i] == kFlxEscape) {
+      out.insert(out.end(), {kFlxEscape, bytes[i], uint8_t(n)});
+    } else {
+      out.insert(out.end(), bytes.begin() + long(i), bytes.begin() + long(i + n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+int64_t UnpackFlxKey(const uint8_t* packed, size_t size, uint8_t* out, size_t capacity) {
+  size_t written = 0;
+  for (size_t i = 0; i < size;) {
+    if (packed[i] != kFlxEscape) {
+      if (written >= capacity) return -1;
+      if (out) out[written] = packed[i];
+      ++written, ++i;
+      continue;
+    }
+    if (i + 3 > size || packed[i + 2] > capacity - written) return -1;
+    if (out) std::fill(out + written, out + written + packed[i + 2], packed[i + 1]);
+    written += packed[i + 2];
+    i += 3;
+  }
+  return int64_t(written);
+}
 
 const char* FlxCheckText(FlxCheck check) {
   switch (check) {
@@ -109,7 +125,7 @@ std::vector<uint8_t> WriteFlx(uint16_t width, uint16_t height, const uint16_t (&
     std::vector<uint8_t> runs = FullRuns(frame), data;
     Put32(data, uint32_t(8 + runs.size()));
     Put32(data, 0);
-    std::vector<uint8_t> packed = PackKey(runs);
+    std::vector<uint8_t> packed = PackFlxKey(runs);
     data.insert(data.end(), packed.begin(), packed.end());
     PutChunk(out, kFlxKey, data);
   }
@@ -136,16 +152,10 @@ FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uin
     } else if (type == kFlxKey) {
       if (bodySize < 8) return FlxCheck::BadChunk;
       uint32_t decodedSize = Get32(body), start = Get32(body + 4);
-      std::vector<uint8_t> runs;
-      for (size_t i = 8; i < bodySize;) {
-        if (body[i] != kFlxEscape) {
-          runs.push_back(body[i++]);
-          continue;
-        }
-        if (i + 3 > bodySize) return FlxCheck::BadRuns;
-        runs.insert(runs.end(), body[i + 2], body[i + 1]);
-        i += 3;
-      }
+      int64_t n = UnpackFlxKey(body + 8, bodySize - 8, nullptr, SIZE_MAX);
+      if (n < 0) return FlxCheck::BadRuns;
+      std::vector<uint8_t> runs(size_t(n), 0);
+      UnpackFlxKey(body + 8, bodySize - 8, runs.data(), runs.size());
       if (decodedSize != 8 + runs.size()) return FlxCheck::BadRuns;
       FlxCheck check = ApplyRuns(runs.data(), runs.size(), start, palette, frame);
       if (check != FlxCheck::Ok) return check;

@@ -28,6 +28,13 @@ enum class FlxCheck {
 };
 const char* FlxCheckText(FlxCheck check);
 
+// Key-frame packing, shared with the movies: four or more equal bytes, and every escape byte,
+// become escape, value, count.
+std::vector<uint8_t> PackFlxKey(const std::vector<uint8_t>& bytes);
+// The reverse into out (capacity bytes; null only counts); the bytes written, or -1 when an
+// escape is cut short or the output would not fit.
+int64_t UnpackFlxKey(const uint8_t* packed, size_t size, uint8_t* out, size_t capacity);
+
 // Plays the whole file once into 16-bit frames (each starts as a copy of the one before, the
 // first one black).
 FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uint16_t>>& frames);

@@ -22,6 +22,25 @@ constexpr const char* kMenuMusic = "TR02-22.PMS";
 constexpr const char* kVariableFile = "VARIABLE.ALL";
 constexpr const char* kElementList = "ELEM.LST";
 
+// Movies. The page buffer holds the first sound block and the largest page; the writer packs
+// pages of up to kMoviePageTarget bytes, so reading keeps a few frames ahead, and refuses a single
+// record above the buffer. A no-change picture chunk is a bare 6-byte chunk head. Palette triples
+// run 0..255. The frame buffer keeps rows 1024 bytes apart (640 in mode 1), as the redraw reads
+// them; a segment's row length may not exceed that. Subtitle segments in mode 1 count from 0, as
+// the segments do. The first block's codec header gives the whole stream's compressed size as its
+// end point: the decoder returns to its loop-start state there, so a smaller end point would
+// reset the stream in the middle of the movie.
+constexpr uint32_t kMoviePageBufferBytes = 524288;
+constexpr uint32_t kMoviePageTarget = 65536;
+constexpr uint32_t kMovieNoChangeBytes = 6;
+constexpr int kMovieTripleMax = 255;
+constexpr uint32_t kMovieRowStride = 1024, kMovieRowStrideMode1 = 640;
+constexpr int kMovieFirstSubtitleSegment = 0;
+// The end credits' pictures, beside the movie; the background is named like the movie with "BM".
+constexpr const char* kCreditsPicture = "credits.pbm";
+constexpr const char* kCreditsCycle[3] = {"cykl1.bm", "cykl2.bm", "cykl3.bm"};
+constexpr const char* kOutroMovie = "OUTRO.AVX";
+
 // Scene values that no scene file sets: the brightness a light adds to at the edge of its reach
 // (a walker in reach of none keeps the light he had), and the switches for sprites scaled in
 // advance and for shadows, at every scene start.

@@ -4,6 +4,7 @@
 #include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "frame/configuration.h"
+#include "frontend/movie_player.h"
 #include "frame/diagnostics.h"
 #include "frontend/main_menu.h"
 #include "platform/display.h"
@@ -52,8 +53,9 @@ void ResumeDevices() {
 }
 
 // Puts the whole picture on screen again after the display was away.
+// A movie that plays paints its own frame; otherwise the sprites make the picture.
 void RepaintScreen() {
-  RedrawAll(0);
+  if (RedrawMovieFrame() == 1) RedrawAll(0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/host/host.h"
 
 constexpr int kKeyAnyAlt = 250, kKeyAnyShift = 251, kKeyAnyCtrl = 252;
+constexpr int kKeyEscape = 1;
 constexpr uint8_t kKeyLAlt = 0x38, kKeyRAlt = 0xB8, kKeyLShift = 0x2A, kKeyRShift = 0x36,
                   kKeyLCtrl = 0x1D, kKeyRCtrl = 0x9D, kKeyNumLock = 0x45, kKeyCapsLock = 0x3A;
 

@@ -20,6 +20,7 @@
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "frontend/movie_player.h"
 #include "frontend/talk_text.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
@@ -148,9 +149,32 @@ void PlaceSavedHero() {
   display.viewX = x;
 }
 
-void MovieStandIn() {
-  // The movie player arrives with its own layer; until then every movie counts as one that
-  // does not open.
+// "CUT1.AVX" plays the file "CUT116.AVX": the name up to its first "." and "16.AVX". Empty
+// when the result is not a flat file name.
+std::string MovieFileOf(const char* name) {
+  std::string base(name, std::strcspn(name, "."));
+  std::string file = base + "16.AVX";
+  if (base.empty() || file.size() >= kSceneNameSize || base[0] == '.') return {};
+  for (char c : base)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return {};
+  return file;
+}
+
+// The movie over the whole screen: the view stands at the left edge, the cursor is hidden and
+// nothing is composed until it ends.
+void PlayMovieFile(const std::string& path, int mode) {
+  int32_t scroll = view.scrollX;
+  view.scrollX = 0;
+  display.viewX = 0;
+  uint8_t cursorHidden = cursor.hidden;
+  cursor.hidden = 1;
+  if (OpenMovie(path.c_str(), mode) == 1) {
+    while (PlayMovieStep() == 1 && !PumpMessages() && !IsKeyDown(kKeyEscape)) {
+    }
+    CloseMovie();
+  }
+  cursor.hidden = cursorHidden;
+  view.scrollX = scroll;
 }
 
 }  // namespace
@@ -298,9 +322,23 @@ void PlayBetweenSceneMovie() {
     WaitMs(14);
   StopMusic();
   if (hero.sprite >= 0) HideSprite(hero.sprite);
-  MovieStandIn();
+  ReleaseSceneMedia();
+  for (int16_t& id : personSprites) {
+    if (id >= 0) RemoveSprite(id);
+    id = -1;
+  }
+  AllocateMovieBuffers();
+  std::string file = MovieFileOf(gameLoop.movieName);
+  if (file.empty())
+    LogLine("Movie skipped: bad name %.40s", gameLoop.movieName);
+  else
+    PlayMovieFile(GamePath(kMoviesFolder + file), gameLoop.endOfGame ? kMovieCredits : kMovieNormal);
   WaitMs(50);
+  FreeMovieBuffers();
+  const Picture16* kept = workingBlock.secondPicture;
+  if (kept->width && kept->height) DrawPicture16(0, 0, kept);
   DropHeldTool();
+  SetCursorPicture(kModePointer);
   std::snprintf(gameLoop.nextSceneFile, sizeof gameLoop.nextSceneFile, "%s", kFirstScene);
   SetVariable(variables.last, 33);
   hero.placedFromSave = 0;

@@ -279,6 +279,9 @@ extern void (*sceneLoadProgress)();
 // The whole load of a scene, given its scene file name (for example "SC001.CCG"), and the
 // loaders it runs, each given its member name.
 void LoadScene(const char* sceneFile);
+// Before a between-scene movie: the entries' pictures with their sprites, the persons and the
+// films go; the next scene loads its own.
+void ReleaseSceneMedia();
 void LoadSceneDescription(const char* file);
 void LoadDialogueLines(const char* file);
 void LoadFaces(const char* file);

@@ -203,6 +203,21 @@ void LoadSceneDescription(const char* file) {
   ReadTextColours(file);
 }
 
+void ReleaseSceneMedia() {
+  for (SceneEntry& e : scene.entries) {
+    if (e.sprite >= 0) RemoveSprite(e.sprite);
+    e.sprite = -1;
+    e.picture16.reset();
+    e.picture8.reset();
+  }
+  for (Person& p : scene.persons) p = Person{};
+  scene.personCount = 0;
+  for (auto& slot : scene.filmEffects)
+    for (FilmEffect& e : slot) e = FilmEffect{};
+  for (Film& f : scene.films) f = Film{};
+  scene.filmCount = 0;
+}
+
 void LoadScene(const char* sceneFile) {
   char name[kSceneNameSize];
   CopyName(name, sceneFile);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ class SessionTest : public HeadlessTest {
   // One session on the demo game until `endMs`, when it is ended as the last movie ends it;
   // `during` runs at the given times while it plays.
   void PlaySession(double endMs, std::vector<std::pair<double, std::function<void()>>> during) {
-    ASSERT_EQ(chdir(RV_DEMO_GAME_DIR), 0);
+    ASSERT_EQ(chdir(gameDir.c_str()), 0);
     std::strcpy(dataRoot, ".\\");
     for (auto& [ms, fn] : during) b().Schedule(static_cast<uint64_t>(ms * 1e6), fn);
     b().Schedule(static_cast<uint64_t>(endMs * 1e6), [] {
@@ -50,6 +51,8 @@ class SessionTest : public HeadlessTest {
     });
     StartGameSession();
   }
+
+  std::string gameDir = RV_DEMO_GAME_DIR;  // the game the sessions play
 
  private:
   char cwd_[PATH_MAX] = {};

@@ -18,6 +18,8 @@
 #include "commands.h"
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
+#include "formats/avx_format.h"
+#include "formats/dlg_format.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/pak_format.h"
@@ -486,6 +488,34 @@ void CheckScenes(const std::string& gamePath, int archive) {
 
 }  // namespace
 
+// Every movie as the player checks it, and every subtitle file against its movie's mode (the
+// game plays modes 0 and 2, whose records are alike).
+void CheckMovies() {
+  for (const std::string& name : host::ListWildcard(std::string(kMoviesFolder) + "*.AVX")) {
+    std::string path = kMoviesFolder + name;
+    std::vector<uint8_t> bytes = ReadWhole(path);
+    AvxInfo info;
+    std::string where;
+    AvxCheck c = ReadAvx(bytes.data(), bytes.size(), 0, info, nullptr, nullptr, &where);
+    if (c != AvxCheck::Ok) Problem("%s: %s: %s", path.c_str(), where.c_str(), AvxCheckText(c));
+  }
+  for (const std::string& name : host::ListWildcard(std::string(kMoviesFolder) + "*.DLG")) {
+    std::string path = kMoviesFolder + name;
+    std::vector<uint8_t> bytes = ReadWhole(path);
+    if (bytes.size() > kAvxSubtitleBytes) {
+      Problem("%s: larger than the subtitle buffer", path.c_str());
+      continue;
+    }
+    size_t at = 0;
+    DlgRecord r;
+    for (DlgCheck d; (d = ReadDlgRecord(bytes.data(), bytes.size(), 0, &at, r)) != DlgCheck::End;) {
+      if (d == DlgCheck::Ok) continue;
+      Problem("%s: %s", path.c_str(), DlgCheckText(d));
+      if (d == DlgCheck::Truncated) break;
+    }
+  }
+}
+
 int CheckCommand(int argc, char** argv) {
   if (argc != 1 || std::strcmp(argv[0], "--help") == 0) {
     std::fputs(kHelp, argc == 1 ? stdout : stderr);
@@ -528,6 +558,7 @@ int CheckCommand(int argc, char** argv) {
       ClosePak(archive);
     }
   }
+  CheckMovies();
   for (const char* folder : {kSavegameFolder, kDataFolder}) {
     std::string path = folder;
     path.pop_back();  // the trailing backslash

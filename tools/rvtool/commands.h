@@ -1,8 +1,12 @@
 // The subcommands of rvtool; each takes the arguments after its own name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "formats/wav_format.h"
 
 int PakCommand(int argc, char** argv);
 int SndCommand(int argc, char** argv);
@@ -11,6 +15,8 @@ int PicCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int MacrosCommand(int argc, char** argv);
 int WalkCommand(int argc, char** argv);
+int AvxCommand(int argc, char** argv);
+int DlgCommand(int argc, char** argv);
 
 // The walk-area check of the loaded scene: one report per finding; answers how many are faults
 // (warnings are not).
@@ -18,3 +24,8 @@ int CheckWalkArea(const std::function<void(bool warning, const std::string& line
 
 // The scene description (the first .CCG member) of an open archive, or none.
 const char* FindSceneMember(int archive);
+
+// A WAVE file's PCM read whole; false with a one-line reason.
+bool ReadWavInput(const std::string& path, WavData& wav, std::string& error);
+// PCM to `channels` channels (averaged or copied) at `rate` (linear interpolation).
+std::vector<int16_t> ConvertPcm(const WavData& in, uint32_t rate, uint32_t channels);

@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"pic", PicCommand, "convert pictures between PNG and .BM/.PBM; tell their size"},
     {"macros", MacrosCommand, "compile a macro source: dump the tables, check it strictly"},
     {"walk", WalkCommand, "plan a walk over a scene's walk area, draw it, check the area"},
+    {"avx", AvxCommand, "make, describe, verify and extract movies"},
+    {"dlg", DlgCommand, "make and list movie subtitles"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 

@@ -32,54 +32,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// To `channels` channels (averaged or copied) at `rate` (linear interpolation).
-std::vector<int16_t> Convert(const WavData& in, uint32_t rate, uint32_t channels) {
-  size_t frames = in.samples.size() / in.channels;
-  std::vector<int16_t> mixed(frames * channels);
-  for (size_t f = 0; f < frames; ++f) {
-    const int16_t* s = &in.samples[f * in.channels];
-    if (channels == in.channels) {
-      std::memcpy(&mixed[f * channels], s, channels * 2);
-      continue;
-    }
-    int32_t sum = 0;
-    for (uint32_t c = 0; c < in.channels; ++c) sum += s[c];
-    for (uint32_t c = 0; c < channels; ++c)
-      mixed[f * channels + c] =
-          in.channels == 1 ? s[0] : static_cast<int16_t>(sum / static_cast<int32_t>(in.channels));
-  }
-  if (rate == in.rate || frames == 0) return mixed;
-  size_t outFrames = static_cast<size_t>(static_cast<double>(frames) * rate / in.rate);
-  std::vector<int16_t> out(outFrames * channels);
-  for (size_t f = 0; f < outFrames; ++f) {
-    double at = static_cast<double>(f) * in.rate / rate;
-    size_t i = static_cast<size_t>(at);
-    size_t j = i + 1 < frames ? i + 1 : i;
-    double t = at - static_cast<double>(i);
-    for (uint32_t c = 0; c < channels; ++c)
-      out[f * channels + c] = static_cast<int16_t>(
-          std::lround((1 - t) * mixed[i * channels + c] + t * mixed[j * channels + c]));
-  }
-  return out;
-}
-
-bool ReadInput(const std::string& path, WavData& wav, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!host::ReadWholeFile(path, bytes)) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  if (!ReadWav(bytes.data(), bytes.size(), wav, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  if (wav.samples.empty()) {
-    error = path + ": holds no samples";
-    return false;
-  }
-  return true;
-}
-
 bool ParseFrame(const char* text, uint32_t& frame) {
   char* end = nullptr;
   unsigned long v = std::strtoul(text, &end, 10);
@@ -113,9 +65,9 @@ int Encode(int argc, char** argv) {
   if (files.size() != 2) return Fail("encode needs IN.wav and OUT");
   WavData wav;
   std::string error;
-  if (!ReadInput(files[0], wav, error)) return Fail(error);
+  if (!ReadWavInput(files[0], wav, error)) return Fail(error);
   bool stereo = method == kAdpcmStereo;
-  std::vector<int16_t> pcm = Convert(wav, stereo ? 44100 : 22050, stereo ? 2 : 1);
+  std::vector<int16_t> pcm = ConvertPcm(wav, stereo ? 44100 : 22050, stereo ? 2 : 1);
   size_t frames = pcm.size() / (stereo ? 2 : 1);
   if (frames == 0) return Fail(files[0] + ": too short");
   if (loop != kNoLoop && loop >= frames)
@@ -243,6 +195,54 @@ int Info(int argc, char** argv) {
 }
 
 }  // namespace
+
+// To `channels` channels (averaged or copied) at `rate` (linear interpolation).
+std::vector<int16_t> ConvertPcm(const WavData& in, uint32_t rate, uint32_t channels) {
+  size_t frames = in.samples.size() / in.channels;
+  std::vector<int16_t> mixed(frames * channels);
+  for (size_t f = 0; f < frames; ++f) {
+    const int16_t* s = &in.samples[f * in.channels];
+    if (channels == in.channels) {
+      std::memcpy(&mixed[f * channels], s, channels * 2);
+      continue;
+    }
+    int32_t sum = 0;
+    for (uint32_t c = 0; c < in.channels; ++c) sum += s[c];
+    for (uint32_t c = 0; c < channels; ++c)
+      mixed[f * channels + c] =
+          in.channels == 1 ? s[0] : static_cast<int16_t>(sum / static_cast<int32_t>(in.channels));
+  }
+  if (rate == in.rate || frames == 0) return mixed;
+  size_t outFrames = static_cast<size_t>(static_cast<double>(frames) * rate / in.rate);
+  std::vector<int16_t> out(outFrames * channels);
+  for (size_t f = 0; f < outFrames; ++f) {
+    double at = static_cast<double>(f) * in.rate / rate;
+    size_t i = static_cast<size_t>(at);
+    size_t j = i + 1 < frames ? i + 1 : i;
+    double t = at - static_cast<double>(i);
+    for (uint32_t c = 0; c < channels; ++c)
+      out[f * channels + c] = static_cast<int16_t>(
+          std::lround((1 - t) * mixed[i * channels + c] + t * mixed[j * channels + c]));
+  }
+  return out;
+}
+
+bool ReadWavInput(const std::string& path, WavData& wav, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!host::ReadWholeFile(path, bytes)) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (!ReadWav(bytes.data(), bytes.size(), wav, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  if (wav.samples.empty()) {
+    error = path + ": holds no samples";
+    return false;
+  }
+  return true;
+}
 
 int SndCommand(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {

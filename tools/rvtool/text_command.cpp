@@ -37,6 +37,7 @@ int TextCommand(int argc, char** argv) {
     ScrambleBytes(bytes.data(), bytes.size());
   else
     DescrambleBytes(bytes.data(), bytes.size());
-  if (!host::WriteWholeFile(argv[2], bytes.data(), bytes.size())) return Fail(std::string("cannot write ") + argv[2]);
+  if (!host::WriteWholeFile(argv[2], bytes.data(), bytes.size()))
+    return Fail(std::string("cannot write ") + argv[2]);
   return 0;
 }
