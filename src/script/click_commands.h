@@ -8,8 +8,6 @@
 #include "script/interpreter.h"
 
 void GotoSceneCommand(int m, Command& c);
-// RUNAVX movie subtitles: the between-scene movie is requested (the player finds the subtitles by
-// the movie's name). A small request path until the scene commands take it over.
 void TakeCommand(int m, Command& c);
 void NoHaveCommand(int m, Command& c);
 void HideECommand(int m, Command& c);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kSelectorDepth = 950;
-constexpr int kKeyEscape = 1;
+
 constexpr int kParkedY = -200;
 constexpr int kTextModes[kSelectorButtons] = {kModePointer, kModeTake, kModeHit, kModeExamine,
                                               kModeShoot};

@@ -32,8 +32,8 @@ uint8_t toolScreenPending = 0;
 
 namespace {
 
-constexpr int kKeyEscape = 1, kKeyF1 = 59, kKeyHome = 199, kKeyUp = 200, kKeyPageUp = 201,
-              kKeyEnd = 207, kKeyDown = 208, kKeyPageDown = 209;
+constexpr int kKeyF1 = 59, kKeyHome = 199, kKeyUp = 200, kKeyPageUp = 201, kKeyEnd = 207,
+              kKeyDown = 208, kKeyPageDown = 209;
 constexpr int kShadowDepth = 500, kToolDepth = 501, kPressedDepth = 502;
 constexpr int kTooltipY = 400;
 constexpr int kShadowShift = 3;

@@ -11,7 +11,7 @@
 #include "movie_samples.h"
 #include "platform/display.h"
 #include "resources/file_layer.h"
-#include "script/click_commands.h"
+#include "script/scene_commands.h"
 #include "script/game_loop_state.h"
 #include "session_fixture.h"
 
