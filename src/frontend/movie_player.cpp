@@ -23,7 +23,6 @@ MoviePlayer movie;
 namespace {
 
 constexpr uint32_t kOpeningPiece = 32768, kReadPiece = 2048, kLatePiece = 8192;
-constexpr uint32_t kStallMoved = 16384;
 constexpr int kSoundLead = 220;  // ticks of sound kept ahead of the playing position
 constexpr uint32_t kLeadBytesPerTick = 2000;
 constexpr int kDeadEndLimit = 3;
