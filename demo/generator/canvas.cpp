@@ -7,6 +7,17 @@
 
 #include "colour_quantiser.h"
 
+uint32_t Hash(uint32_t n) {
+  n = (n ^ 61) ^ (n >> 16);
+  n *= 9;
+  n ^= n >> 4;
+  n *= 0x27d4eb2d;
+  return n ^ (n >> 15);
+}
+float Noise(uint32_t n) {
+  return (Hash(n) & 0xFFFF) / 65535.0f;
+}
+
 Rgb Mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }

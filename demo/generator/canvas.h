@@ -14,6 +14,9 @@ struct Rgb {
 Rgb Mix(Rgb a, Rgb b, float t);
 Rgb Scale(Rgb c, float f);
 Rgb Hex(uint32_t rgb);  // 0xRRGGBB
+// A deterministic hash of a number, and the same as a value in 0..1: the pictures' variations.
+uint32_t Hash(uint32_t n);
+float Noise(uint32_t n);
 
 struct Pt {
   float x = 0, y = 0;

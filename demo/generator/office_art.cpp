@@ -9,17 +9,6 @@ namespace {
 constexpr float kFloorTop = 300;  // where the back wall meets the floor
 const Pt kVanish = {330, 210};
 
-uint32_t Hash(uint32_t n) {
-  n = (n ^ 61) ^ (n >> 16);
-  n *= 9;
-  n ^= n >> 4;
-  n *= 0x27d4eb2d;
-  return n ^ (n >> 15);
-}
-float Noise(uint32_t n) {
-  return (Hash(n) & 0xFFFF) / 65535.0f;
-}
-
 void PaintWall(Canvas& c) {
   Rgb top = Hex(0x1e2a2c), bottom = Hex(0x3b3a2c);
   c.FillRect(0, 0, 640, kFloorTop, [&](float x, float y) {
@@ -183,7 +172,8 @@ Canvas CabinetShape() {
 Canvas PaintMatches() {
   Canvas m(22, 12);
   m.FillRect(0, 2, 22, 12, Flat(Hex(0x5a4630)));
-  m.FillRect(1, 0, 21, 10, [](float, float y) { return Mix(Hex(0xa02820), Hex(0x701810), y / 10); });
+  m.FillRect(1, 0, 21, 10,
+             [](float, float y) { return Mix(Hex(0xa02820), Hex(0x701810), y / 10); });
   m.FillEllipse(11, 5, 3, 4, Flat(Hex(0xe0b030)));
   m.FillRect(1, 8, 21, 10, Flat(Hex(0x3a2a1a)));  // the striking strip
   return m;

@@ -13,17 +13,6 @@ constexpr int kWidth = 1016, kHeight = 480;
 constexpr float kKerb = 400;      // where the pavement ends and the road begins
 constexpr float kWallFoot = 300;  // where the houses stand on the pavement
 
-uint32_t Hash(uint32_t n) {
-  n = (n ^ 61) ^ (n >> 16);
-  n *= 9;
-  n ^= n >> 4;
-  n *= 0x27d4eb2d;
-  return n ^ (n >> 15);
-}
-float Noise(uint32_t n) {
-  return (Hash(n) & 0xFFFF) / 65535.0f;
-}
-
 void PaintSky(Canvas& c) {
   c.FillRect(0, 0, kWidth, 80,
              [](float, float y) { return Mix(Hex(0x070b1c), Hex(0x1a2440), y / 80); });

@@ -4,33 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/byte_order.h"
 #include "formats/flx_format.h"
 #include "formats/packed_sound_writer.h"
 #include "formats/sound_format.h"
 
 namespace {
 
-uint32_t Get16(const uint8_t* p) {
-  return uint32_t(p[0] | p[1] << 8);
-}
-uint32_t Get32(const uint8_t* p) {
-  return Get16(p) | Get16(p + 2) << 16;
-}
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v & 255));
-  out.push_back(uint8_t((v >> 8) & 255));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 void PutChunk(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& data) {
   out.push_back(type);
   out.push_back(0);
-  Put32(out, uint32_t(kAvxChunkHead + data.size()));
+  AppendLe32(out, uint32_t(kAvxChunkHead + data.size()));
   out.insert(out.end(), data.begin(), data.end());
 }
 
@@ -72,7 +59,7 @@ std::vector<uint8_t> DeltaRecord(uint32_t rowLength, const std::vector<uint8_t>&
   }
   if (start < 0) return {};
   std::vector<uint8_t> record;
-  Put32(record, uint32_t(start));
+  AppendLe32(record, uint32_t(start));
   record.insert(record.end(), runs.begin(), runs.end());
   return record;
 }
@@ -81,9 +68,9 @@ std::vector<uint8_t> DeltaRecord(uint32_t rowLength, const std::vector<uint8_t>&
 
 AvxSegmentHead ReadAvxSegmentHead(const uint8_t* bytes) {
   AvxSegmentHead h;
-  h.frames = uint16_t(Get16(bytes + 4));
-  h.rowLength = uint16_t(Get16(bytes + 6));
-  h.rate = uint16_t(Get16(bytes + 10));
+  h.frames = uint16_t(ReadLe16(bytes + 4));
+  h.rowLength = uint16_t(ReadLe16(bytes + 6));
+  h.rate = uint16_t(ReadLe16(bytes + 10));
   h.paletteFormat = bytes[14];
   return h;
 }
@@ -135,7 +122,7 @@ AvxCheck SplitAvxRecord(const uint8_t* body, uint32_t size, bool startsSegment, 
   }
   auto chunk = [&](uint8_t& type, const uint8_t*& data, uint32_t& bytes) {
     if (size - at < kAvxChunkHead) return false;
-    uint32_t total = Get32(body + at + 2);
+    uint32_t total = ReadLe32(body + at + 2);
     if (total < kAvxChunkHead || total > size - at) return false;
     type = body[at];
     data = body + at + kAvxChunkHead;
@@ -154,7 +141,7 @@ AvxCheck SplitAvxRecord(const uint8_t* body, uint32_t size, bool startsSegment, 
   if (type > kAvxKey) return AvxCheck::BadPictureType;
   out.pictureType = type, out.picture = data, out.pictureBytes = bytes;
   if (size - at < 4) return AvxCheck::BadSound;
-  uint32_t sound = Get32(body + at);
+  uint32_t sound = ReadLe32(body + at);
   if (sound < 4 || sound > size - at || (sound - 4) % 8 != 0 ||
       uint64_t(sound - 4) * 4 > kAvxDecodeBytes)
     return AvxCheck::BadSound;
@@ -170,7 +157,7 @@ AvxCheck ReadAvxPalette(const uint8_t* data, uint32_t size, uint8_t format, uint
       out[i] = AvxTripleTo565(data[3 * i], data[3 * i + 1], data[3 * i + 2]);
   } else {
     if (size < 512) return AvxCheck::ShortPalette;
-    for (int i = 0; i < 256; ++i) out[i] = uint16_t(Get16(data + 2 * i));
+    for (int i = 0; i < 256; ++i) out[i] = uint16_t(ReadLe16(data + 2 * i));
   }
   return AvxCheck::Ok;
 }
@@ -178,7 +165,7 @@ AvxCheck ReadAvxPalette(const uint8_t* data, uint32_t size, uint8_t format, uint
 AvxCheck PaintAvxDelta(const uint8_t* delta, size_t size, const AvxPaint& p) {
   if (size < 4) return AvxCheck::BadChunk;
   if (p.rowLength == 0 || p.rowLength > p.rowStride) return AvxCheck::RowTooLong;
-  uint64_t pixel = Get32(delta);
+  uint64_t pixel = ReadLe32(delta);
   for (size_t i = 4; i < size;) {
     if (size - i < 2) return AvxCheck::BadChunk;
     pixel += delta[i];
@@ -205,7 +192,7 @@ AvxCheck PaintAvxDelta(const uint8_t* delta, size_t size, const AvxPaint& p) {
 AvxCheck UnpackAvxKey(const uint8_t* data, uint32_t size, uint8_t* work, uint32_t capacity,
                       uint32_t* recordBytes) {
   if (size < 8 || capacity < 4) return AvxCheck::BadChunk;
-  uint32_t decoded = Get32(data);
+  uint32_t decoded = ReadLe32(data);
   std::memcpy(work, data + 4, 4);
   int64_t n = UnpackFlxKey(data + 8, size - 8, work + 4, capacity - 4);
   if (n < 0 || uint64_t(decoded) != uint64_t(n) + 8) return AvxCheck::RunsTooLarge;
@@ -263,7 +250,7 @@ std::vector<uint8_t> WriteAvx(const AvxMovieIn& movie, std::string* error) {
   std::vector<uint8_t> page;
   auto flushPage = [&]() {
     if (page.empty()) return;
-    Put32(out, uint32_t(page.size() + 4));
+    AppendLe32(out, uint32_t(page.size() + 4));
     out.insert(out.end(), page.begin(), page.end());
     page.clear();
   };
@@ -286,15 +273,16 @@ std::vector<uint8_t> WriteAvx(const AvxMovieIn& movie, std::string* error) {
           colours.assign(s.palette.begin(), s.palette.end());
         } else {
           for (int i = 0; i < 256; ++i)
-            Put16(colours, AvxTripleTo565(s.palette[size_t(3 * i)], s.palette[size_t(3 * i + 1)],
-                                          s.palette[size_t(3 * i + 2)]));
+            AppendLe16(colours,
+                       AvxTripleTo565(s.palette[size_t(3 * i)], s.palette[size_t(3 * i + 1)],
+                                      s.palette[size_t(3 * i + 2)]));
         }
         PutChunk(record, kAvxPalette, colours);
       }
       std::vector<uint8_t> key =
           DeltaRecord(rowLength, frame, [](uint32_t, uint32_t) { return true; });
       std::vector<uint8_t> keyData;
-      Put32(keyData, uint32_t(key.size() + 4));
+      AppendLe32(keyData, uint32_t(key.size() + 4));
       keyData.insert(keyData.end(), key.begin(), key.begin() + 4);
       std::vector<uint8_t> runs(key.begin() + 4, key.end()), packedRuns = PackFlxKey(runs);
       keyData.insert(keyData.end(), packedRuns.begin(), packedRuns.end());
@@ -317,7 +305,7 @@ std::vector<uint8_t> WriteAvx(const AvxMovieIn& movie, std::string* error) {
       uint32_t bytes = end - soundAt;
       if (uint64_t(bytes) * 4 > kAvxDecodeBytes)
         return fail("a frame lasts longer than the decoding buffer's sound (rate below 2)");
-      Put32(record, bytes + 4);
+      AppendLe32(record, bytes + 4);
       record.insert(record.end(), adpcm + soundAt, adpcm + end);
       soundAt = end;
       if (record.size() + 4 > kMoviePageBufferBytes - 4)
@@ -356,7 +344,7 @@ AvxCheck ReadAvx(const uint8_t* data, size_t size, int mode, AvxInfo& info,
   size_t pos = kAvxHeadBytes + kAvxFirstBlockBytes;
   while (pos < size) {
     if (size - pos < 4) return at("page", pos, AvxCheck::Truncated);
-    uint32_t pageSize = Get32(data + pos);
+    uint32_t pageSize = ReadLe32(data + pos);
     if (pageSize == 0) break;
     if (pageSize < 4 || pageSize - 4 > kMoviePageBufferBytes)
       return at("page", pos, AvxCheck::PageTooLarge);
@@ -368,7 +356,7 @@ AvxCheck ReadAvx(const uint8_t* data, size_t size, int mode, AvxInfo& info,
     for (uint32_t r = 0; r < bodySize;) {
       size_t recordAt = pos + 4 + r;
       if (bodySize - r < 4) return at("record", recordAt, AvxCheck::BadRecord);
-      uint32_t recordSize = Get32(body + r);
+      uint32_t recordSize = ReadLe32(body + r);
       if (recordSize <= 4 || recordSize > bodySize - r)
         return at("record", recordAt, AvxCheck::BadRecord);
       AvxRecord rec;

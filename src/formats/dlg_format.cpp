@@ -3,18 +3,7 @@
 #include "formats/dlg_format.h"
 
 #include "formats/avx_format.h"
-
-namespace {
-
-uint16_t Get16(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v & 255));
-  out.push_back(uint8_t((v >> 8) & 255));
-}
-
-}  // namespace
+#include "formats/byte_order.h"
 
 const char* DlgCheckText(DlgCheck check) {
   switch (check) {
@@ -40,12 +29,14 @@ DlgCheck ReadDlgRecord(const uint8_t* data, size_t size, int mode, size_t* at, D
   if (size - pos < head) return DlgCheck::Truncated;
   const uint8_t* p = data + pos;
   if (mode == 1) {
-    out.width = Get16(p), out.height = Get16(p + 2), out.x = Get16(p + 4), out.y = Get16(p + 6);
-    out.first = Get16(p + 8), out.last = Get16(p + 10), out.segment = Get16(p + 12);
+    out.width = ReadLe16(p), out.height = ReadLe16(p + 2), out.x = ReadLe16(p + 4),
+    out.y = ReadLe16(p + 6);
+    out.first = ReadLe16(p + 8), out.last = ReadLe16(p + 10), out.segment = ReadLe16(p + 12);
     out.red = p[14], out.green = p[15], out.blue = p[16];
   } else {
-    out.first = Get16(p), out.last = Get16(p + 2), out.x = Get16(p + 4), out.y = Get16(p + 6);
-    out.width = Get16(p + 10), out.height = Get16(p + 12);
+    out.first = ReadLe16(p), out.last = ReadLe16(p + 2), out.x = ReadLe16(p + 4),
+    out.y = ReadLe16(p + 6);
+    out.width = ReadLe16(p + 10), out.height = ReadLe16(p + 12);
   }
   uint64_t pixels = uint64_t(out.width) * out.height * (mode == 1 ? 1 : 2);
   if (pixels > size - pos - head) return DlgCheck::Truncated;
@@ -64,12 +55,14 @@ std::vector<uint8_t> WriteDlg(const std::vector<DlgRecordIn>& records, int mode)
   for (const DlgRecordIn& r : records) {
     const DlgRecord& d = r.place;
     if (mode == 1) {
-      for (uint32_t v : {d.width, d.height, d.x, d.y, d.first, d.last, d.segment}) Put16(out, v);
+      for (uint32_t v : {d.width, d.height, d.x, d.y, d.first, d.last, d.segment})
+        AppendLe16(out, v);
       out.insert(out.end(), {d.red, d.green, d.blue, 0, 0, 0, 0, 0, 0, 0});
       out.insert(out.end(), r.pixels8.begin(), r.pixels8.end());
     } else {
-      for (uint32_t v : {d.first, d.last, d.x, d.y, uint16_t(0), d.width, d.height}) Put16(out, v);
-      for (uint16_t c : r.pixels16) Put16(out, c);
+      for (uint32_t v : {d.first, d.last, d.x, d.y, uint16_t(0), d.width, d.height})
+        AppendLe16(out, v);
+      for (uint16_t c : r.pixels16) AppendLe16(out, c);
     }
   }
   return out;

@@ -1,29 +1,15 @@
 // FLX animations: writing key frames and decoding every chunk kind with bounds checks.
 #include "formats/flx_format.h"
+#include "formats/byte_order.h"
 
 #include <algorithm>
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v & 255));
-  out.push_back(uint8_t((v >> 8) & 255));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-uint32_t Get16(const uint8_t* p) {
-  return uint32_t(p[0] | p[1] << 8);
-}
-uint32_t Get32(const uint8_t* p) {
-  return Get16(p) | Get16(p + 2) << 16;
-}
-
 void PutChunk(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& data) {
   out.push_back(type);
   out.push_back(0);
-  Put32(out, uint32_t(kFlxChunkHead + data.size()));
+  AppendLe32(out, uint32_t(kFlxChunkHead + data.size()));
   out.insert(out.end(), data.begin(), data.end());
 }
 
@@ -114,17 +100,17 @@ std::vector<uint8_t> WriteFlx(uint16_t width, uint16_t height, const uint16_t (&
                               const std::vector<FlxFrame>& frames) {
   std::vector<uint8_t> out(4, 0);
   out[0] = 'F', out[1] = 'L', out[2] = 'X';
-  Put16(out, uint32_t(frames.size()));
-  Put16(out, width);
-  Put16(out, height);
+  AppendLe16(out, uint32_t(frames.size()));
+  AppendLe16(out, width);
+  AppendLe16(out, height);
   out.resize(kFlxHead, 0);
   std::vector<uint8_t> colours;
-  for (uint16_t c : palette) Put16(colours, c);
+  for (uint16_t c : palette) AppendLe16(colours, c);
   PutChunk(out, kFlxPalette, colours);
   for (const FlxFrame& frame : frames) {
     std::vector<uint8_t> runs = FullRuns(frame), data;
-    Put32(data, uint32_t(8 + runs.size()));
-    Put32(data, 0);
+    AppendLe32(data, uint32_t(8 + runs.size()));
+    AppendLe32(data, 0);
     std::vector<uint8_t> packed = PackFlxKey(runs);
     data.insert(data.end(), packed.begin(), packed.end());
     PutChunk(out, kFlxKey, data);
@@ -135,23 +121,23 @@ std::vector<uint8_t> WriteFlx(uint16_t width, uint16_t height, const uint16_t (&
 FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uint16_t>>& frames) {
   frames.clear();
   if (size < kFlxHead) return FlxCheck::ShortHead;
-  uint32_t count = Get16(data + 4), width = Get16(data + 6), height = Get16(data + 8);
+  uint32_t count = ReadLe16(data + 4), width = ReadLe16(data + 6), height = ReadLe16(data + 8);
   if (width == 0 || height == 0) return FlxCheck::ZeroSize;
   uint16_t palette[256] = {};
   std::vector<uint16_t> frame(size_t(width) * height, 0);
   for (size_t at = kFlxHead; at < size;) {
     if (at + kFlxChunkHead > size) return FlxCheck::BadChunk;
     uint8_t type = data[at];
-    uint32_t chunk = Get32(data + at + 2);
+    uint32_t chunk = ReadLe32(data + at + 2);
     if (chunk < kFlxChunkHead || chunk > size - at) return FlxCheck::BadChunk;
     const uint8_t* body = data + at + kFlxChunkHead;
     size_t bodySize = chunk - kFlxChunkHead;
     if (type == kFlxPalette) {
       if (bodySize < kFlxPaletteBytes) return FlxCheck::BadChunk;
-      for (int i = 0; i < 256; ++i) palette[i] = uint16_t(Get16(body + 2 * i));
+      for (int i = 0; i < 256; ++i) palette[i] = uint16_t(ReadLe16(body + 2 * i));
     } else if (type == kFlxKey) {
       if (bodySize < 8) return FlxCheck::BadChunk;
-      uint32_t decodedSize = Get32(body), start = Get32(body + 4);
+      uint32_t decodedSize = ReadLe32(body), start = ReadLe32(body + 4);
       int64_t n = UnpackFlxKey(body + 8, bodySize - 8, nullptr, SIZE_MAX);
       if (n < 0) return FlxCheck::BadRuns;
       std::vector<uint8_t> runs(size_t(n), 0);
@@ -162,7 +148,7 @@ FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uin
       frames.push_back(frame);
     } else if (type == kFlxDelta) {
       if (bodySize < 4) return FlxCheck::BadChunk;
-      FlxCheck check = ApplyRuns(body + 4, bodySize - 4, Get32(body), palette, frame);
+      FlxCheck check = ApplyRuns(body + 4, bodySize - 4, ReadLe32(body), palette, frame);
       if (check != FlxCheck::Ok) return check;
       frames.push_back(frame);
     } else {

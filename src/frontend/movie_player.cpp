@@ -7,6 +7,7 @@
 
 #include "audio/sound_output.h"
 #include "draw/picture_file.h"
+#include "formats/byte_order.h"
 #include "formats/dlg_format.h"
 #include "formats/game_files.h"
 #include "formats/sound_format.h"
@@ -29,10 +30,6 @@ constexpr int kDeadEndLimit = 3;
 // The end credits: where the overlays stand and which segments carry them.
 constexpr int kCreditsSegment = 4, kCycleFirst = 7, kCycleLast = 18, kFadeSegment = 19;
 constexpr int kCycleX = 35, kCycleY = 0, kCycleQuietFrames = 74;
-
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
-}
 
 bool Sound() {
   return sound.soundOn != 0;
@@ -93,7 +90,7 @@ bool ReadPageSize() {
     movie.pagesEnded = true;
     return true;
   }
-  uint32_t v = Get32(size);
+  uint32_t v = ReadLe32(size);
   if (v == 0) {
     movie.pagesEnded = true;
     return true;
@@ -127,7 +124,7 @@ int FrameAvailable(uint32_t& recordSize) {
   bool whole = movie.pageShown != movie.pageReading || movie.pageRead >= movie.pageSize;
   uint32_t have = whole ? movie.shownPageSize : movie.pageRead;
   if (have - movie.framePos < 4) return whole ? -1 : 0;
-  recordSize = Get32(movieBuffers.page.get() + movie.framePos);
+  recordSize = ReadLe32(movieBuffers.page.get() + movie.framePos);
   if (recordSize <= 4 || recordSize > movie.shownPageSize - movie.framePos) return -1;
   return have - movie.framePos >= recordSize ? 1 : 0;
 }
