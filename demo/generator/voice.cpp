@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
+#include "formats/wav_format.h"
 #include "synth.h"
 
 extern char** environ;
@@ -50,48 +50,24 @@ std::optional<std::vector<uint8_t>> RunEspeak(std::vector<std::string> args) {
   return out;
 }
 
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-// The samples of a mono 16-bit WAV at 22050 Hz; a stream's data chunk may give no true size,
-// so it runs to the end of what was read. Other rates are brought to 22050 Hz linearly.
-std::optional<std::vector<int16_t>> WavSamples(const std::vector<uint8_t>& wav) {
-  if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) || std::memcmp(&wav[8], "WAVE", 4))
+// The samples of espeak-ng's mono 16-bit WAV, brought to 22050 Hz linearly when it speaks at
+// another rate.
+std::optional<std::vector<int16_t>> WavSamples(const std::vector<uint8_t>& bytes) {
+  WavData wav;
+  std::string error;
+  if (!ReadWav(bytes.data(), bytes.size(), wav, error) || wav.channels != 1 || wav.rate == 0)
     return std::nullopt;
-  uint32_t rate = 0;
-  uint16_t channels = 0, bits = 0;
-  size_t at = 12;
-  while (at + 8 <= wav.size()) {
-    uint32_t size = Le32(&wav[at + 4]);
-    const uint8_t* body = &wav[at + 8];
-    if (!std::memcmp(&wav[at], "fmt ", 4) && at + 8 + 16 <= wav.size()) {
-      channels = Le16(body + 2);
-      rate = Le32(body + 4);
-      bits = Le16(body + 14);
-    } else if (!std::memcmp(&wav[at], "data", 4)) {
-      if (channels != 1 || bits != 16 || rate == 0) return std::nullopt;
-      size_t available = wav.size() - (at + 8);
-      size_t count = std::min<size_t>(size, available) / 2;
-      std::vector<int16_t> in(count);
-      for (size_t i = 0; i < count; ++i) in[i] = static_cast<int16_t>(Le16(body + 2 * i));
-      if (rate == static_cast<uint32_t>(kEffectRate)) return in;
-      std::vector<int16_t> out(count * kEffectRate / rate);
-      for (size_t i = 0; i < out.size(); ++i) {
-        double pos = double(i) * rate / kEffectRate;
-        size_t k = static_cast<size_t>(pos);
-        double f = pos - k;
-        int a = in[std::min(k, count - 1)], b = in[std::min(k + 1, count - 1)];
-        out[i] = static_cast<int16_t>(a + (b - a) * f);
-      }
-      return out;
-    }
-    at += 8 + size + (size & 1);
+  const std::vector<int16_t>& in = wav.samples;
+  if (wav.rate == static_cast<uint32_t>(kEffectRate) || in.empty()) return in;
+  std::vector<int16_t> out(in.size() * kEffectRate / wav.rate);
+  for (size_t i = 0; i < out.size(); ++i) {
+    double pos = double(i) * wav.rate / kEffectRate;
+    size_t k = static_cast<size_t>(pos);
+    double f = pos - k;
+    int a = in[std::min(k, in.size() - 1)], b = in[std::min(k + 1, in.size() - 1)];
+    out[i] = static_cast<int16_t>(a + (b - a) * f);
   }
-  return std::nullopt;
+  return out;
 }
 
 const char* EspeakVoiceOf(char language) {

@@ -284,6 +284,20 @@ void StepShadowFadeIn(int layerNumber) {
   if (++layer.fadeInStep >= layer.fadeInSteps - 1) layer.fadingIn = 0;
 }
 
+namespace {
+
+// A person's shadow of size d at (x, y) in its own picture: its own mask, or the general one.
+void ComposePersonShadow(int person, float d, int x, int y, int level) {
+  const Person& p = scene.persons[person];
+  const PersonShadow& shadow = personShadows[person];
+  const Picture8* mask =
+      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
+  ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
+                p.shadowPixels - 2, mask, d, 1, x, y, CasterDepth(), level);
+}
+
+}  // namespace
+
 void DrawPersonShadow(int person, float x, float y, float s) {
   int px = static_cast<int>(x - kMaskShadowX * s), py = static_cast<int>(y - kMaskShadowY * s);
   // A picture's first two words are its head: width and height.
@@ -297,10 +311,7 @@ void DrawPersonShadow(int person, float x, float y, float s) {
   const Person& p = scene.persons[person];
   const PersonShadow& shadow = personShadows[person];
   if (!p.shadowPicture || p.shadowPixels < 2) return;
-  const Picture8* mask =
-      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
-  ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
-                p.shadowPixels - 2, mask, s, 1, px, py, CasterDepth(), shadow.level);
+  ComposePersonShadow(person, s, px, py, shadow.level);
 }
 
 void StepPersonShadow(int person, float x, float y, float s) {
@@ -324,10 +335,7 @@ void StepPersonShadow(int person, float x, float y, float s) {
   }
   f = std::min(f, kMostShadowScale);
   int px = static_cast<int>(x - kBakedShadowX * f), py = static_cast<int>(y - kBakedShadowY * f);
-  const Picture8* mask =
-      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
-  ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
-                p.shadowPixels - 2, mask, f, 1, px, py, CasterDepth(), level);
+  ComposePersonShadow(person, f, px, py, level);
 }
 
 void PutBakedShadow(float x, float y, float s) {
