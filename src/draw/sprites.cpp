@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -355,16 +356,26 @@ void CloseGap(int index) {
   --spriteList.count;
 }
 
+// Ids stay within 0 .. 32767, for a negative id means "no sprite" to every caller: after the
+// last they start again from 0, passing over ids still in the list.
+int16_t NextSpriteId() {
+  for (;;) {
+    int16_t id = spriteList.nextId;
+    spriteList.nextId = id >= INT16_MAX || id < 0 ? int16_t{0} : static_cast<int16_t>(id + 1);
+    if (id >= 0 && FindSprite(id) < 0) return id;
+  }
+}
+
 int InsertAt(int depth) {
   if (spriteList.count >= kMaxSprites) return -1;
+  int16_t id = NextSpriteId();
   int index = 0;
   while (index < spriteList.count && spriteList.sprites[index].depth < depth) ++index;
   for (int i = spriteList.count; i > index; --i) spriteList.sprites[i] = spriteList.sprites[i - 1];
   ++spriteList.count;
   Sprite& s = spriteList.sprites[index];
   s = Sprite{};
-  s.id = spriteList.nextId;
-  spriteList.nextId = static_cast<int16_t>(static_cast<uint16_t>(spriteList.nextId) + 1);
+  s.id = id;
   s.depth = static_cast<int16_t>(depth);
   return index;
 }

@@ -316,3 +316,22 @@ TEST_F(SpritesTest, SmoothedMovingSpritesFollowTheirPictures) {
   RedrawSprite(shown);
   check(shown, "the element changed in place");
 }
+
+namespace {
+
+// Ids never turn negative (every caller reads a negative id as "no sprite"): after 32767 they
+// start again from 0, passing over ids still in use.
+TEST(SpriteIdsTest, IdsWrapWithinThePositiveRangeAndSkipThoseInUse) {
+  ClearSprites();
+  int16_t zero = CreateSprite(nullptr, 1, 1.0f, 0, 0, 640, 480, 0);
+  spriteList.nextId = INT16_MAX;
+  int16_t last = CreateSprite(nullptr, 1, 1.0f, 0, 0, 640, 480, 0);
+  int16_t next = CreateSprite(nullptr, 1, 1.0f, 0, 0, 640, 480, 0);
+  EXPECT_EQ(last, INT16_MAX);
+  EXPECT_GE(next, 0);
+  EXPECT_NE(next, zero);
+  EXPECT_NE(next, last);
+  ClearSprites();
+}
+
+}  // namespace
