@@ -540,6 +540,10 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"ODLAMPA.BM", Plain16(PaintLampReflection())},
       {"SZYBA.BM", Plain16(PaintGlass())},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
+      {"SZUFLADA.BM", Plain16(office.drawer.picture)},
+      {"PAPIER.BM", Plain16(office.paper.picture)},
+      {"BIBULA.BM", Plain16(office.blotter.picture)},
+      {"WENT.BM", Plain16(PaintFan(0))},
       {"SPINKA.BM", Plain16(PaintTool("SPINKA"))},
       {"WIZYTOWKA.BM", Plain16(PaintTool("WIZYTOWKA"))},
       {"WYTRYCH.BM", Plain16(PaintTool("WYTRYCH"))},
@@ -556,6 +560,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
   for (int quarter = 1; quarter < kClockFrames; ++quarter)
     officeItems.push_back({Numbered("ZEGAR", quarter, 1, ".BM"), Plain16(PaintClock(quarter))});
+  for (int frame = 1; frame < kFanFrames; ++frame)
+    officeItems.push_back({Numbered("WENT", frame, 1, ".BM"), Plain16(PaintFan(frame))});
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
   // The client's walking frames: the five painted directions, twelve frames a stride each.
   const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
