@@ -51,8 +51,9 @@ void FadeIntoScene() {
     if (PumpMessages()) FatalExit("Oh!");
     WaitSinceMark(kFadeStepMs);
   }
-  // The screen ends exactly on the new scene.
-  DrawPicture16(x, 0, goal);
+  // The screen ends exactly on the new scene, and so does the rest of a wide one: the back
+  // buffer beyond the view would otherwise keep the old scene (or nothing) until it scrolls.
+  DrawPicture16(0, 0, working);
   compositor.offscreenTarget = 0;
   compositor.offscreenPicture = nullptr;
 }

@@ -233,6 +233,16 @@ TEST_F(RefreshTest, FadesFromBlackInThirtyTwoSteps) {
   EXPECT_EQ(compositor.offscreenTarget, 0);
 }
 
+TEST_F(RefreshTest, AFadeIntoAWideSceneDrawsItWhole) {
+  scene.view.background = NewPicture16(1016, 480);
+  for (int i = 0; i < 1016 * 480; ++i) scene.view.background->Pixels()[i] = 0x2345;
+  fadeRequested = 1;
+  RefreshScene();
+  EXPECT_EQ(PixelAt(5, 5), 0x2345);
+  EXPECT_EQ(PixelAt(900, 300), 0x2345) << "the part beyond the view is drawn too";
+  EXPECT_EQ(PixelAt(110, 110), 0x0F00);
+}
+
 // Face portraits on a face of one colour with single-colour eye and mouth pictures.
 class FaceTest : public SessionTest {
  protected:
