@@ -83,6 +83,8 @@ std::vector<Canvas> PaintPhotoFilm();
 Canvas PaintSmokeBase();
 std::vector<PlacedFrame> PaintSmokeFrames();
 std::vector<Canvas> PaintHmmFilm();
+// The street's fuse box hit: sparks arcing between its fuses, dying down; eight frames.
+std::vector<Canvas> PaintSparksFilm();
 
 // The oval window of a width: its clearing counts (80 rows of the upper half of an oval 160
 // rows high) and its border ring's blend levels (0 .. 31), w x h, 6 pixels round the oval.

@@ -194,3 +194,35 @@ std::vector<uint8_t> OvalRingLevels(int width, int& w, int& h) {
     }
   return levels;
 }
+
+std::vector<Canvas> PaintSparksFilm() {
+  constexpr int kW = 120, kH = 100, kFrames = 8;
+  std::vector<Canvas> frames;
+  for (int k = 0; k < kFrames; ++k) {
+    Canvas c(kW, kH);
+    // The fuse box opened on the wet brick: its fuses in a row, the hero's blow still ringing.
+    c.FillRect(0, 0, kW, kH, Flat(Hex(0x3a2a24)));
+    c.FillRect(20, 12, 100, 88, Flat(Hex(0x2c3830)));
+    c.FillRect(26, 18, 94, 82, Flat(Hex(0x101410)));
+    for (int f = 0; f < 4; ++f) c.FillRect(32 + f * 15, 30, 40 + f * 15, 60, Flat(Hex(0x807860)));
+    // Arcs between the fuses and sparks flying out, another pattern each frame; the last
+    // frames die down to a glow.
+    float strength = k < 5 ? 1.0f : 0.5f - 0.15f * (k - 5);
+    for (int a = 0; a < 3; ++a) {
+      float x0 = 36 + 15 * ((k + a) % 4), x1 = 36 + 15 * ((k + a + 1) % 4);
+      Pt from{x0, 45 + 10 * Noise(uint32_t(k * 9 + a))},
+          to{x1, 45 + 10 * Noise(uint32_t(k * 7 + a))};
+      Pt mid{(from.x + to.x) / 2, (from.y + to.y) / 2 - 8 * Noise(uint32_t(k * 5 + a))};
+      c.Line(from, mid, 2, Hex(0xf0f0ff), strength);
+      c.Line(mid, to, 2, Hex(0xf0f0ff), strength);
+    }
+    for (int p = 0; p < 24; ++p) {
+      float x = 60 + (Noise(uint32_t(k * 101 + p * 2)) - 0.5f) * 100;
+      float y = 50 + (Noise(uint32_t(k * 103 + p * 2 + 1)) - 0.5f) * 90;
+      c.FillEllipse(x, y, 1.5f, 1.5f, Flat(Hex(0xffe080)), strength);
+    }
+    c.Glow(60, 45, 50, Hex(0xa0c0ff), 0.6f * strength);
+    frames.push_back(std::move(c));
+  }
+  return frames;
+}

@@ -582,16 +582,21 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   // The street: its scene files, its painted background and its sounds.
-  WritePakFile(GamePath(game, ActionArchiveOf("SC035.CCG")),
-               {{"SC035.CCG", scene("SC035.CCG")},
-                {"SC035.ACE", scene("SC035.ACE")},
-                {"SC035.SSD", scene("SC035.SSD")},
-                {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
-                {"TLO035.BM", Plain16(PaintStreet())},
-                {"AUTO.BM", Plain16(PaintPassingCar())},
-                {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
-                {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
-                {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)}});
+  std::vector<PakItem> streetItems = {{"SC035.CCG", scene("SC035.CCG")},
+                                      {"SC035.ACE", scene("SC035.ACE")},
+                                      {"SC035.SSD", scene("SC035.SSD")},
+                                      {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
+                                      {"TLO035.BM", Plain16(PaintStreet())},
+                                      {"AUTO.BM", Plain16(PaintPassingCar())},
+                                      {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+                                      {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+                                      {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
+                                      {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
+                                      {"SC035.FCM", scene("SC035.FCM")}};
+  std::vector<Canvas> sparks = PaintSparksFilm();
+  for (size_t k = 0; k < sparks.size(); ++k)
+    streetItems.push_back({Numbered("SPARK", int(k + 1), 1, ".PBM"), Packed(sparks[k])});
+  WritePakFile(GamePath(game, ActionArchiveOf("SC035.CCG")), streetItems);
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")},
                 {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},

@@ -134,6 +134,21 @@ std::vector<int16_t> RadioClick() {
   return out;
 }
 
+std::vector<int16_t> SparkCrackle() {
+  std::vector<int16_t> out(kEffectRate * 7 / 10);
+  Noise noise{57};
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    // Sharp snaps at uneven times over a mains hum that dies away.
+    float env = 0;
+    for (float start : {0.0f, 0.05f, 0.17f, 0.22f, 0.4f, 0.46f})
+      if (t >= start) env += std::exp(-(t - start) * 90);
+    float hum = std::sin(kTau * 100 * t) * 0.25f * std::exp(-t * 4);
+    out[i] = Clip(noise.Next() * env * 0.7f + hum);
+  }
+  return out;
+}
+
 std::vector<int16_t> PaperRustle() {
   std::vector<int16_t> out(kEffectRate * 4 / 10);
   Noise noise{31};
