@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ constexpr const char* kActionFolder = "ACTION\\";
 constexpr const char* kDataFolder = "DATA\\";
 constexpr const char* kMusicFolder = "MUSIC\\";
 constexpr const char* kMoviesFolder = "MOVIES\\";
+// The file a movie name plays: "CUT1.AVX" is "CUT116.AVX", the name up to its first "." and
+// "16.AVX". Empty when that is no flat file name or does not fit a macro's text (40 bytes).
+inline std::string MovieFileOf(const char* name) {
+  std::string base(name, std::strcspn(name, "."));
+  std::string file = base + "16.AVX";
+  if (base.empty() || file.size() >= 40 || base[0] == '.') return {};
+  for (char c : base)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return {};
+  return file;
+}
 constexpr const char* kSavegameFolder = "SAVEGAME\\";
 
 constexpr const char* kFirstScene = "SC034.CCG";

@@ -150,17 +150,6 @@ void PlaceSavedHero() {
   display.viewX = x;
 }
 
-// "CUT1.AVX" plays the file "CUT116.AVX": the name up to its first "." and "16.AVX". Empty
-// when the result is not a flat file name.
-std::string MovieFileOf(const char* name) {
-  std::string base(name, std::strcspn(name, "."));
-  std::string file = base + "16.AVX";
-  if (base.empty() || file.size() >= kSceneNameSize || base[0] == '.') return {};
-  for (char c : base)
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return {};
-  return file;
-}
-
 // The movie over the whole screen: the view stands at the left edge, the cursor is hidden and
 // nothing is composed until it ends.
 void PlayMovieFile(const std::string& path, int mode) {

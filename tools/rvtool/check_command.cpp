@@ -401,8 +401,9 @@ void CheckSceneCommands(const std::string& where) {
     };
     switch (c.code) {
       case 131: {  // RUNAVX
-        std::string movie = std::string(kMoviesFolder) + c.text1;
-        if (!IsFlatFileName(c.text1, kSceneNameSize - 1))
+        // The file the engine plays for the name.
+        std::string movie = std::string(kMoviesFolder) + MovieFileOf(c.text1);
+        if (!IsFlatFileName(c.text1, kSceneNameSize - 1) || MovieFileOf(c.text1).empty())
           Problem("%s: RUNAVX %s is not a flat file name", where.c_str(), c.text1);
         else if (!host::FileReadable(movie))
           std::printf("%s: warning: RUNAVX %s: no movie %s\n", where.c_str(), c.text1,
