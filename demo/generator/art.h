@@ -36,6 +36,8 @@ Canvas PaintGlass();
 Canvas PaintStreet();
 // The taxi that drives through the street now and then (an element).
 Canvas PaintPassingCar();
+// The jeweller's door as the lock pick leaves it: open on the dark shop (an element).
+Canvas PaintOpenShopDoor();
 // The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.
 Canvas PaintEpisodeScene(int episode);
 Canvas PaintLantern();

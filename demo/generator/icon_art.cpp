@@ -215,6 +215,23 @@ Canvas PaintTool(const std::string& name) {
   } else if (name == "WIZYTOWKA") {  // a card with printed lines
     c.FillPolygon({{4, 12}, {36, 8}, {37, 28}, {5, 32}}, Flat(Hex(0xe8e0c8)));
     for (int k = 0; k < 3; ++k) c.Line({9, 17.0f + k * 5}, {30, 14.5f + k * 5}, 1.0f, kInk);
+  } else if (name == "KOLT") {  // the colt in the gutter: a revolver seen from the side
+    c.FillRect(8, 14, 34, 19, Flat(Hex(0x70707a)));
+    c.FillEllipse(17, 19, 6, 4, Flat(Hex(0x5a5a64)));
+    c.FillPolygon({{10, 19}, {16, 19}, {13, 33}, {6, 32}}, Flat(Hex(0x7a5030)));
+    c.Line({9, 15}, {33, 15}, 1.0f, Hex(0xd0d0e0));
+  } else if (name == "MAPA") {  // a folded city map
+    c.FillPolygon({{5, 8}, {35, 6}, {36, 32}, {4, 34}}, Flat(Hex(0xd8d0a8)));
+    for (float x : {15.0f, 25.0f}) c.Line({x, 7}, {x, 33}, 1.0f, Hex(0x908868));
+    c.Line({8, 20}, {33, 16}, 1.6f, Hex(0xb04030));
+  } else if (name == "ROZKLAD") {  // a railway timetable booklet
+    c.FillRect(8, 6, 32, 36, Flat(Hex(0x28406a)));
+    c.FillRect(11, 10, 29, 16, Flat(Hex(0xe0d8c0)));
+  } else if (name == "KLUCZYK") {  // the car's small spare key
+    c.FillEllipse(12, 20, 6, 6, Flat(Hex(0xb09040)));
+    c.FillEllipse(12, 20, 2.5f, 2.5f, Flat(Hex(0x000000)), 0.0f);
+    c.Line({18, 20}, {34, 20}, 3, Hex(0xb09040));
+    c.Line({30, 20}, {30, 25}, 2, Hex(0xb09040));
   } else {  // the lock pick: the bent pin with the card's corner as its grip
     c.FillPolygon({{4, 26}, {16, 24}, {17, 36}, {5, 38}}, Flat(Hex(0xe8e0c8)));
     c.Line({12, 30}, {34, 8}, 2.2f, Hex(0x2a2a30));

@@ -179,3 +179,13 @@ Canvas PaintPassingCar() {
   c.FillEllipse(212, 50, 4, 4, Flat(Hex(0xfff0c0)));
   return c;
 }
+
+// The jeweller's door standing open: the dark shop behind, a glint of a showcase.
+Canvas PaintOpenShopDoor() {
+  Canvas c(82, 130);
+  c.FillRect(0, 0, 82, 130,
+             [](float, float y) { return Mix(Hex(0x08080c), Hex(0x141018), y / 130); });
+  c.FillRect(20, 70, 70, 80, Flat(Hex(0x30384a)), 0.8f);
+  c.FillRect(0, 0, 8, 130, Flat(Hex(0x2a1c14)));  // the door's edge, swung in
+  return c;
+}
