@@ -145,6 +145,19 @@ Canvas PaintIcon(const std::string& family, int frame, int w, int h) {
       c.FillEllipse(fw / 2 + std::cos(a) * (fw / 2 - 8), fh / 2 + std::sin(a) * (fh / 2 - 8), 2, 2,
                     Flat(kBrass));
     }
+    // Each button's sign in its place on the disc: the pointer, the lens, the hand, the fist
+    // and, on the second set (POCISK2), the gun over the middle.
+    struct Sign {
+      const char* family;
+      int x, y, w, h;
+    };
+    const Sign signs[] = {{"STRZA", 54, 70, 22, 38},
+                          {"LUPA", 90, 111, 20, 26},
+                          {"REKA", 74, 49, 42, 34},
+                          {"PIESC", 121, 90, 32, 32}};
+    for (const Sign& sign : signs)
+      c.Draw(PaintIcon(sign.family, 0, sign.w, sign.h), sign.x, sign.y);
+    if (frame == 2) c.Draw(PaintIcon("SPLUWA", 0, 36, 23), 71, 80);
   } else if (family == "CIEN") {
     c.FillEllipse(fw / 2, fh / 2, fw / 2 - 1, fh / 2 - 1, Flat(Hex(0x101010)));
   } else {
