@@ -3,7 +3,8 @@
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
 # that are nowhere, a combination with a tool nobody has) fails
-# it with each problem named; a copy whose element list lacks a tool's text fails naming it.
+# it with each problem named; a copy whose element list lacks a tool's text fails naming it; a
+# copy whose office talks beyond the conversation's limits fails naming each.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -99,4 +100,34 @@ cat "$out/untold.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the copy without the hairpin's text exited $status"; exit 1; }
 grep -qF 'HAVETOOL SPINKA.BM: the tool has no text in ELEM.LST' "$out/untold.txt" ||
   { echo "FAIL: the hairpin's missing text is not named"; exit 1; }
+# The conversation's limits, in another copy of the office: an answer group of nine lines (eight
+# fit the menu), a line too long for five lines of its width, a line whose speech member is
+# gone (only a warning: silent lines are allowed), and the text colours left out.
+talky=$out/talky
+cp -r "$game" "$talky"
+mkdir "$out/talky_scene"
+"$rvtool" pak extract "$talky/ACTION/SC034.PHK" "$out/talky_scene"
+"$rvtool" text unscramble "$out/talky_scene/SC034.DCN" "$out/talky.dcn"
+{
+  printf 'Q 9 9\r\n'
+  for i in 1 2 3 4 5 6 7 8 9; do printf '  Line_%d 300 RV001.S22\r\n' "$i"; done
+  printf '199 %s 40 RV001.S22\r\n' "$(printf 'Far_too_many_words_for_so_narrow_a_talk_%.0s' 1 2 3 4)"
+  cat "$out/talky.dcn"
+} > "$out/talky_more.dcn"
+"$rvtool" text scramble "$out/talky_more.dcn" "$out/talky_scene/SC034.DCN"
+rm "$out/talky_scene/RV130.S22"
+"$rvtool" text unscramble "$out/talky_scene/SC034.CCG" "$out/talky.ccg"
+awk '/^\[kolor_liter\]/ { exit } { print }' "$out/talky.ccg" > "$out/talky_plain.ccg"
+"$rvtool" text scramble "$out/talky_plain.ccg" "$out/talky_scene/SC034.CCG"
+repack "$talky/ACTION/SC034.PHK" "$out/talky_scene"
+status=0
+"$rvtool" check "$talky" > "$out/talky.txt" || status=$?
+cat "$out/talky.txt"
+[ "$status" -eq 1 ] || { echo "FAIL: check of the talky copy exited $status"; exit 1; }
+for expected in 'scene SC034.CCG: answer group 9 holds 9 lines, more than 8' \
+    'scene SC034.CCG: dialogue line 199 does not fit five lines of width 40' \
+    'scene SC034.CCG: warning: dialogue line 130: no speech RV130.S22' \
+    'scene SC034.CCG: talks without the text colours of [kolor_liter]'; do
+  grep -qF "$expected" "$out/talky.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
+done
 echo "PASS"
