@@ -209,6 +209,24 @@ TEST_F(GuiTest, ChoiceAndListBoxesKeepWhatFits) {
   CloseGuiWindow(id);
 }
 
+// A scripted run presses a queued answer as the box opens: the item's index, -1 for a label the
+// box does not have; with nothing queued the box runs as for a player.
+TEST_F(GuiTest, ChoiceBoxTakesAQueuedAnswer) {
+  headless::Backend& b = headless::TheBackend();
+  int id = ChoiceBox(0, 0, "NORTH|SOUTH", true, "WHERE");
+  b.QueueChoiceAnswer("SOUTH");
+  b.QueueChoiceAnswer("EAST");
+  EXPECT_EQ(RunChoiceIndex(id), 1);
+  EXPECT_EQ(RunChoiceIndex(id), -1);
+  ASSERT_GE(b.DialogTranscript().size(), 2u);
+  EXPECT_EQ(b.DialogTranscript()[b.DialogTranscript().size() - 2],
+            "[choice] WHERE {NORTH|SOUTH} -> SOUTH");
+  EXPECT_EQ(b.DialogTranscript().back(), "[choice] WHERE {NORTH|SOUTH} -> closed");
+  gui.forcedControl = 1;
+  EXPECT_EQ(RunChoiceIndex(id), 0);
+  CloseGuiWindow(id);
+}
+
 TEST_F(GuiTest, WindowOverScrolledSceneHasShadowAndOwnPixels) {
   Picture16Ptr scene = Solid(1016, 480, 0x7BEF);
   compositor.background = compositor.captureBackground = scene.get();
