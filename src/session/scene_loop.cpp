@@ -140,6 +140,7 @@ void PlaceSavedHero() {
   hero.scale = lastSafePosition.scale;
   hero.facing = lastSafePosition.facing;
   hero.side = lastSafePosition.side;
+  ShowStandingHero(hero.facing, true);  // the scene's INIT leaves him alone: he is shown here
   int x = view.scrollX;
   if (hero.x > kHeroRightEdge && x == 0 && scene.view.background) {
     int limit = scene.view.background->width - 640;
