@@ -219,12 +219,14 @@ TEST_F(SavegameTest, RoundTrips) {
   }
 }
 
-// The saved tools stand on the tool strip, centred on their slots and cut at its right edge.
+// The saved tools stand on the tool strip, centred on their slots and cut at its right edge;
+// the slots whose centres lie past it draw nothing (ASan watches).
 TEST_F(SavegameTest, LoadDrawsTheToolStrip) {
   Picture16Ptr p = NewPicture16(40, 20);
   for (int i = 0; i < 40 * 20; ++i) p->Pixels()[i] = 0xF800;
   ASSERT_TRUE(StoreTool(2, "RED", *p));
-  ASSERT_TRUE(StoreTool(83, "EDGE", *p));
+  ASSERT_TRUE(StoreTool(53, "EDGE", *p));  // centred at 2358: cut at the strip's 2376 pixels
+  ASSERT_TRUE(StoreTool(83, "FAR", *p));   // centred at 3678: past the strip
   ASSERT_TRUE(WriteSavegame(Path("a.sav"), false));
   FreshSession();
   BuildToolStrip();
@@ -236,7 +238,7 @@ TEST_F(SavegameTest, LoadDrawsTheToolStrip) {
   EXPECT_EQ(at(centre + 19, 33), 0xF800);
   EXPECT_NE(at(centre + 20, 33), 0xF800);
   EXPECT_NE(at(centre, 13), 0xF800);
-  EXPECT_EQ(at(strip->width - 1, 24), 0xF800) << "slot 83 is cut at the strip's edge";
+  EXPECT_EQ(at(strip->width - 1, 24), 0xF800) << "slot 53 is cut at the strip's edge";
 }
 
 TEST_F(SavegameTest, EachVersionSkipsTheOther) {
@@ -318,8 +320,8 @@ TEST_F(SavegameTest, HostileFilesChangeNothing) {
        {"a picture of height 0", set16(tool1 + 18, 0)},
        {"a picture too large for its slot",
         [=](auto& b) {
-          Put16(b, tool1 + 16, 42);
-          Put16(b, tool1 + 18, 42);
+          Put16(b, tool1 + 16, 60);  // 4 + 2 x 60 x 30 = 3604 bytes
+          Put16(b, tool1 + 18, 30);
         }},
        {"a picture taller than the strip",
         [=](auto& b) {
