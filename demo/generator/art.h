@@ -29,6 +29,11 @@ Canvas PaintLampReflection();
 Canvas PaintGlass();
 // The street outside, 1016 wide, everything painted into the background.
 Canvas PaintStreet();
+// The taxi that drives through the street now and then (an element).
+Canvas PaintPassingCar();
+// The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.
+Canvas PaintEpisodeScene(int episode);
+Canvas PaintLantern();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 Canvas PaintToolScreen(bool coat);
