@@ -411,11 +411,20 @@ TEST_F(SavegameTest, QuickSaveNoticeTellsTheTruth) {
   EXPECT_EQ(ReadBytes(Path(name)), saved);
   FadeTooltipOut(nullptr);
 
-  gameLoop.playerHasActed = 0;  // before acting a quick save is the snapshot's copy
-  QuickSave();
-  std::vector<uint8_t> copy = ReadBytes(Path(name));
-  EXPECT_EQ(copy.size(), 1135u);
-  EXPECT_EQ(copy[12], 0);
+  // Before acting, or while the scene may not be saved (SAVEABLE 0: the passing taxi), a quick
+  // save is the snapshot's copy: no tools, the copy header.
+  for (bool acted : {false, true}) {
+    gameLoop.playerHasActed = acted;
+    sceneLoop.savingAllowed = acted ? 0 : 1;
+    FadeTooltipOut(nullptr);
+    unlink(Path(name).c_str());
+    QuickSave();
+    std::vector<uint8_t> copy = ReadBytes(Path(name));
+    EXPECT_EQ(copy.size(), 1135u) << acted;
+    EXPECT_EQ(copy.size() > 12 ? copy[12] : 1, 0) << acted;
+    ASSERT_NE(tooltip.state, kTooltipNone);
+    EXPECT_EQ(tooltip.panel->width, TooltipWidth("Quick Save"));
+  }
 }
 
 TEST_F(SavegameTest, CopyWithoutSnapshotLeavesTheAutosave) {
