@@ -365,13 +365,3 @@ void ReplaceExtension(char* dest, size_t capacity, const char* name, const char*
   int stem = static_cast<int>(dot ? dot - name : static_cast<ptrdiff_t>(std::strlen(name)));
   std::snprintf(dest, capacity, "%.*s.%s", stem, name, extension);
 }
-
-bool IsFlatFileName(const char* name, size_t most) {
-  size_t length = std::strlen(name);
-  if (length == 0 || length > most || name[0] == '.') return false;
-  for (const char* p = name; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
-  }
-  return true;
-}

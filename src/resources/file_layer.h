@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/flat_name.h"  // IsFlatFileName
+
 namespace host {
 struct Stream;
 }
@@ -70,7 +72,4 @@ void CloseAllFiles();
 void CloseAllFilesAtCrash();
 
 // name with its extension replaced (or added): "SC001.CCG" + "DCN" gives "SC001.DCN".
-// A flat file name of 1 to `most` characters: no separators, drive colons, wildcards, quotes,
-// control bytes or leading dot, so that it names a file in its folder and nothing else.
-bool IsFlatFileName(const char* name, size_t most);
 void ReplaceExtension(char* dest, size_t capacity, const char* name, const char* extension);

@@ -63,17 +63,6 @@ void DrawFirePicture(int step, int x) {
   if (fire) DrawPicture16(x + kFireX, kFireY, fire.get());
 }
 
-// The belt three times side by side, 792 pixels apart; a larger belt is cut to its place.
-void BuildToolStrip() {
-  Picture16* strip = workingBlock.toolStrip;
-  ClearRect(0, 0, strip->width, strip->height, AreaOf(strip));
-  if (!globals.belt) return;
-  Picture16* belt = globals.belt.get();
-  for (int i = 0; i < kBelts; ++i)
-    CopyRect(0, 0, std::min<int>(belt->width, kBeltWidth), belt->height, AreaOf(belt),
-             i * kBeltWidth, 0, AreaOf(strip));
-}
-
 void LoadGlobalFaces() {
   for (int set = 0; set < 2; ++set) {
     const GlobalFaceSet& g = kGlobalFaces[set];
@@ -223,6 +212,17 @@ void SceneLoadProgress() {
 }
 
 }  // namespace
+
+// A larger belt is cut to its place.
+void BuildToolStrip() {
+  Picture16* strip = workingBlock.toolStrip;
+  ClearRect(0, 0, strip->width, strip->height, AreaOf(strip));
+  if (!globals.belt) return;
+  Picture16* belt = globals.belt.get();
+  for (int i = 0; i < kBelts; ++i)
+    CopyRect(0, 0, std::min<int>(belt->width, kBeltWidth), belt->height, AreaOf(belt),
+             i * kBeltWidth, 0, AreaOf(strip));
+}
 
 void AllocateWorkingBlock() {
   if (workingBlock.bytes) return;

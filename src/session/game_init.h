@@ -40,6 +40,8 @@ void StartGameSession();
 // The parts of a session start, in order; StartGameSession runs them and then the game loop.
 void AllocateWorkingBlock();
 void LoadGlobalAssets();
+// The tool strip's background: the belt three times side by side, 792 pixels apart.
+void BuildToolStrip();
 // The two game timers.
 void GameClockCallback();
 void SceneCallback();

@@ -28,6 +28,7 @@
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/language.h"
+#include "session/savegames.h"
 #include "session/scene_loop.h"
 #include "session/selector.h"
 #include "session/session_state.h"
@@ -199,9 +200,15 @@ void QuitKey() {
   if (inGameMenu.quitAnswer && gameLoop.quitVisited) GoToFarewell();
 }
 
-// The quick save and load and the save and load menus arrive with the savegames.
-void QuickSaveKey() {}
-void QuickLoadKey() {}
+// F6: a loaded quick save changes the scene as the load menu does; the game-loaded flag has
+// done its work once the change is requested.
+void QuickLoadKey() {
+  if (!QuickLoad()) return;
+  ChangeSceneForMenu(false);
+  inGameMenu.gameLoaded = 0;
+}
+
+// The save and load menus arrive with the file chooser.
 void SaveMenuKey() {}
 void LoadMenuKey() {}
 
@@ -209,7 +216,8 @@ void LoadMenuKey() {}
 // lasts until F10, the in-game menu or the next scene clears it.
 void HandleHotKeys() {
   if (gameLoop.lastChar == kCtrlY) gameLoop.scriptsPaused = 1;
-  if (KeyPressed(kKeyF5)) QuickSaveKey();
+  if (KeyPressed(kKeyF5)) QuickSave();
+  StepQuickSaveNotice();
   if (KeyPressed(kKeyF6)) QuickLoadKey();
   if (KeyPressed(kKeyF10) && gameLoop.cursorMode != kModeTool) QuitKey();
   if (KeyPressed(kKeyF2)) SaveMenuKey();
@@ -288,7 +296,9 @@ void StepSpecialSceneScroll() {
 void StepAnswerMenu() {
   if (!AnswerMenuShown()) return;
   int pick = PollAnswerMenu(3, 0xFFE0, 3, 0xFFFF);
-  if (pick >= 0) SayChosenAnswer(pick);
+  if (pick < 0) return;
+  gameLoop.playerHasActed = 1;
+  SayChosenAnswer(pick);
 }
 
 // Step 22: a shown face that does not talk blinks now and then.
@@ -339,9 +349,8 @@ bool SomeMacroTookThisFrame() {
   return false;
 }
 
-// The tooltip panel arrives with the interaction's panel; until then none is shown.
 bool TooltipPanelShown() {
-  return false;
+  return tooltip.state != kTooltipNone;
 }
 
 bool MenuKeyAllowed() {
@@ -377,11 +386,6 @@ void StepInGameMenu() {
     ResumeGameChannels();
   gameLoop.scriptsPaused = 0;
   gameLoop.cursorMode = toolInHand ? kModeTool : gameLoop.cursorModeBase;
-}
-
-// Step 30: the scene's snapshot arrives with the savegames; the save is marked as made.
-void StepAutosave() {
-  gameLoop.autosaveDone = 1;
 }
 
 }  // namespace
@@ -451,15 +455,15 @@ bool RunFrame() {
   RunMacrosForFrame();           // 17
   // The reply runs after the macros, so a TAKE of this frame still cancels it.
   RunRequestedReply(view.scrollX, texts.refusals, texts.refusalWidths);
-  UpdateControl();                                  // 18
-  if (gameLoop.sceneChangeRequested) return false;  // 19
-  StepSpecialSceneScroll();                         // 20
-  StepAnswerMenu();                                 // 21
-  StepBlinkingFaces();                              // 22
-  StepTalk();                                       // 23
-  StepHero();                                       // 24
-  StepPersons();                                    // 25
-  StepPersonActions();                              // 25, the persons' insertions
+  UpdateControl();                                             // 18
+  if (gameLoop.sceneChangeRequested) return false;             // 19
+  StepSpecialSceneScroll();                                    // 20
+  StepAnswerMenu();                                            // 21
+  StepBlinkingFaces();                                         // 22
+  StepTalk();                                                  // 23
+  StepHero();                                                  // 24
+  StepPersons();                                               // 25
+  StepPersonActions();                                         // 25, the persons' insertions
   StepAnimas();                                                // 26
   StepLoadAtStart();                                           // 27
   StepInGameMenu();                                            // 28

@@ -17,6 +17,7 @@
 #include "audio/sound_output.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
+#include "formats/flat_name.h"
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
@@ -35,6 +36,7 @@
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/language.h"
+#include "session/savegames.h"
 #include "session/selector.h"
 #include "session/session_state.h"
 #include "session/tool_screen.h"
@@ -139,6 +141,7 @@ void PlaceSavedHero() {
   hero.scale = lastSafePosition.scale;
   hero.facing = lastSafePosition.facing;
   hero.side = lastSafePosition.side;
+  ShowStandingHero(hero.facing, true);  // the scene's INIT leaves him alone: he is shown here
   int x = view.scrollX;
   if (hero.x > kHeroRightEdge && x == 0 && scene.view.background) {
     int limit = scene.view.background->width - 640;
@@ -177,16 +180,7 @@ void ArchiveNamesOf(const char* sceneFile, char* action, char* data, size_t capa
 }
 
 bool IsSceneFileName(const char* name) {
-  size_t length = std::strlen(name);
-  if (length <= 4 || length >= kSceneNameSize) return false;
-  for (size_t i = 0; i < length; ++i) {
-    char c = name[i];
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x21) return false;
-  }
-  if (name[0] == '.') return false;
-  const char* extension = name + length - 4;
-  return std::toupper(extension[0]) == '.' && std::toupper(extension[1]) == 'C' &&
-         std::toupper(extension[2]) == 'C' && std::toupper(extension[3]) == 'G';
+  return IsFlatSceneName(name, kSceneNameSize - 1);
 }
 
 void OpenSceneArchives(const char* sceneFile) {
@@ -275,6 +269,7 @@ void StartScene() {
     int number = FindVariable("OCHR");
     AutoIncRange(number < 0 ? 0 : number, 0, 60);
   }
+  WriteSceneSnapshot();
   ResetSceneState();
   RunMacroToEnd("PRE");
   RefreshScene();

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "draw/sprites.h"
 #include "frame/app_frame.h"
@@ -28,6 +32,16 @@ inline bool StartTestDisplay() {
   return true;
 }
 
+// The savegames of a test process: a folder of its own, never the game directory's.
+inline std::string TestSavegameFolder() {
+  static const std::string folder = [] {
+    std::string f = ::testing::TempDir() + "rv-savegames-" + std::to_string(getpid());
+    mkdir(f.c_str(), 0755);
+    return f;
+  }();
+  return folder;
+}
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(environment); }
@@ -37,6 +51,7 @@ class HeadlessTest : public ::testing::Test {
     StopAllTimers();
     b().Reset(env);
     b().Install("", "");
+    host::Get().savegameFolder = TestSavegameFolder();
     InstallAppFrameHooks();
     for (auto& k : input.keyState) k = 0;
     for (auto& k : input.keyEdge) k = 0;

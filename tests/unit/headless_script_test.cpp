@@ -69,11 +69,12 @@ TEST_F(ScenarioInputTest, FileChoosersTakeTheirAnswersInOrder) {
   b().AdvanceTo(30 * headless::kMs);
   std::string path;
   host::Dialogs& d = *host::Get().dialogs;
+  // "SAVEGAME/NAME" names a file in the run's own savegame folder.
   EXPECT_TRUE(d.ChooseFile(true, "Save", "SAVEGAME", ".SAV", path));
-  EXPECT_EQ(path, "SAVEGAME/first");
+  EXPECT_EQ(path, host::Get().savegameFolder + "/first");
   EXPECT_FALSE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path));
   EXPECT_TRUE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path));
-  EXPECT_EQ(path, "SAVEGAME/third");
+  EXPECT_EQ(path, host::Get().savegameFolder + "/third");
   EXPECT_FALSE(d.ChooseFile(false, "Load", "SAVEGAME", ".SAV", path)) << "unanswered: cancel";
   ASSERT_EQ(b().DialogTranscript().size(), 4u);
   EXPECT_EQ(b().DialogTranscript()[0], "[chooser save] Save in SAVEGAME .SAV -> SAVEGAME/first");

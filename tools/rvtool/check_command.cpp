@@ -339,6 +339,25 @@ bool IsTool(const std::string& name) {
   return LookUpToolText(elementList, name.c_str()) != "???";
 }
 
+// Every tool the element list names must fit a savegame's 13 characters.
+void CheckToolNames() {
+  std::vector<std::string> words;
+  std::string word;
+  for (uint8_t c : elementList) {
+    if (c > ' ') {
+      word.push_back(static_cast<char>(c));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  for (size_t i = 2; i < words.size(); i += 3)
+    if (words[i].size() > static_cast<size_t>(kToolNameLength))
+      Problem("%s: the tool %s: its name is longer than %d characters and cannot be saved",
+              kElementList, words[i].c_str(), kToolNameLength);
+}
+
 // A name a click can reach in the scene: the hero, a person, an entry or an area.
 bool IsSceneTarget(const std::string& name) {
   if (name == "ROOK") return true;
@@ -540,6 +559,7 @@ int CheckCommand(int argc, char** argv) {
   if (open[kGlobalPak] >= 0) CheckVariables(open[kGlobalPak]);
   globalArchives.globalPak = open[kGlobalPak];
   if (open[kGlobalPak] >= 0) LoadWholePakFile(open[kGlobalPak], kElementList, elementList);
+  CheckToolNames();
   globalArchives.resourcePak = open[kResourcePak];
   for (const char* sceneFile : {kFirstScene, kFarewellScene})
     if (!host::FileReadable(ActionArchiveOf(sceneFile)))

@@ -271,6 +271,8 @@ struct Host {
   Process* process = nullptr;
   std::string registryPath;      // the registry file of this run
   std::string instanceLockPath;  // the single-instance lock of this run
+  // The file-system folder of this run's savegames; empty: the data root's "SAVEGAME".
+  std::string savegameFolder;
   // From the command line: window or full screen for this run only, whatever "InWindow" says.
   std::optional<bool> inWindowOverride;
 };

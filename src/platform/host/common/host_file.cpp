@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -158,21 +159,86 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
-  std::string temp = path + ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  return WriteFileAtomic(path, data, size);
+}
+
+ReadResult ReadBoundedFile(const std::string& path, size_t most, std::vector<uint8_t>& out) {
+  if (Faulty(FileFault::Open)) return ReadResult::Failed;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st;
+  ReadResult result = ReadResult::Ok;
+  if (fstat(fd, &st) != 0) {
+    result = ReadResult::Failed;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = ReadResult::NotRegular;
+  } else if (static_cast<uint64_t>(st.st_size) > most) {
+    result = ReadResult::TooLarge;
+  } else {
+    // One byte more than the size shows a file that grew since it was measured.
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+    size_t n = DescRead(fd, bytes.data(), bytes.size());
+    if (n > most) {
+      result = ReadResult::TooLarge;
+    } else if (n != static_cast<size_t>(st.st_size)) {
+      result = ReadResult::Failed;
+    } else {
+      bytes.resize(n);
+      out = std::move(bytes);
+    }
+  }
+  close(fd);
+  return result;
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  if (Faulty(FileFault::Write)) {
+    if (write(fd, data, size / 2) < 0) return false;
+    return false;
+  }
   size_t done = 0;
   while (done < size) {
     ssize_t n = write(fd, static_cast<const char*>(data) + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  bool ok = done == size && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode) {
+  if (Faulty(FileFault::Open)) return false;
+  std::string folder = FolderOf(path);
+  std::string temp = folder + "/.rvtmp-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok =
+      fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
+  // An injected close fault still releases the descriptor; on Linux a real failure does too.
+  bool closed = !Faulty(FileFault::Close);
+  closed = close(fd) == 0 && closed;
+  ok = ok && closed && rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    // The rename is made; a folder that cannot be synced still holds the complete file.
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }
 
 bool IsFolder(const std::string& path) {

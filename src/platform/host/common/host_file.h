@@ -43,8 +43,19 @@ int64_t DescLength(int fd);  // -1 when unknown
 // ---------------------------------------------------------------------------------------------
 // Whole files, for the tools.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
-// Writes a temporary file beside the target and renames it over the target.
+// Writes the file atomically (WriteFileAtomic).
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+
+// Whole files from outside input (savegames): a regular file of at most `most` bytes, refused
+// by its size before anything is allocated. The injected open and read faults apply.
+enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
+ReadResult ReadBoundedFile(const std::string& path, size_t most, std::vector<uint8_t>& out);
+// Writes a temporary file in the target's folder, named with a leading "." and a random part (so
+// that no listing of the game picks it up), checks every write, the fsync and the close, renames
+// it over the target and syncs the folder. On any failure the target is untouched and the
+// temporary file is gone. The injected open, write and close faults apply; a failed write
+// stores half of its bytes first.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
 bool IsFolder(const std::string& path);
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/common/host_file.h"
+
 namespace host {
 
 namespace {
@@ -333,35 +335,9 @@ class FolderLock {
   int fd_;
 };
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes a sibling temporary file, flushes it to disk and renames it over the path.
+// Writes a temporary file beside the path, flushes it to disk and renames it over the path.
 bool ReplaceFile(const std::string& path, const std::string& data, mode_t mode) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  int dirFd = open(Parent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);  // makes the rename itself durable; a failure here loses nothing written
-    close(dirFd);
-  }
-  return true;
+  return WriteFileAtomic(path, data.data(), data.size(), static_cast<unsigned>(mode));
 }
 
 // The file a write lands in: a symbolic link is followed so that the link itself survives.

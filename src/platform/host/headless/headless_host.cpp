@@ -502,6 +502,11 @@ bool Backend::ChooseFile(bool save, const char* title, const char* folder, const
                         (title ? title : "") + " in " + (folder ? folder : "") + " " +
                         (ext ? ext : "") + " -> " + answer);
   if (answer == "cancel") return false;
+  // "SAVEGAME/NAME" names a file in the run's own savegame folder.
+  const std::string kSavegames = "SAVEGAME/";
+  const std::string& own = host::Get().savegameFolder;
+  if (!own.empty() && answer.compare(0, kSavegames.size(), kSavegames) == 0)
+    answer = own + "/" + answer.substr(kSavegames.size());
   out = answer;
   return true;
 }

@@ -1,4 +1,5 @@
 // rvheadless: runs the game on the headless backend from a scenario script.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,15 +25,17 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rvheadless --game DIR --script FILE --out DIR [--registry FILE] [--check]\n"
+    "usage: rvheadless --game DIR --script FILE --out DIR [--registry FILE] [--savegames DIR]\n"
+    "                  [--check]\n"
     "Runs the game in DIR on the headless backend, driven by the scenario FILE.\n"
     "Writes OUT/presents.log, OUT/dialogs.log, OUT/stdout.log, OUT/audio.log (frames and CRC-32\n"
     "of the sound; with 'set audio wav' also OUT/audio.wav), OUT/sound.log (one line per event\n"
-    "of the sound channels) and the captures to OUT.\n"
+    "of the sound channels) and the captures to OUT. The run's savegames live in OUT/SAVEGAME,\n"
+    "emptied at the start; --savegames copies the files of DIR into it first.\n"
     "Exits with the game's exit code; with --check, 0 when every expectation held, else 1.\n";
 
 struct Options {
-  std::string game, script, out, registry;
+  std::string game, script, out, registry, savegames;
   bool check = false;
 };
 
@@ -52,6 +55,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!next(o.out)) return false;
     } else if (a == "--registry") {
       if (!next(o.registry)) return false;
+    } else if (a == "--savegames") {
+      if (!next(o.savegames)) return false;
     } else if (a == "--check")
       o.check = true;
     else
@@ -122,6 +127,31 @@ void WriteAudio(const headless::Backend& b, const headless::Scenario& s, const s
   WriteLines(out + "/audio.wav", std::string(bytes.begin(), bytes.end()));
 }
 
+// The run's own savegame folder: emptied, then filled with the files of `from` (if given).
+bool PrepareSavegames(const std::string& folder, const std::string& from) {
+  mkdir(folder.c_str(), 0755);
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_type != DT_DIR) unlink((folder + "/" + e->d_name).c_str());
+    closedir(dir);
+  }
+  if (from.empty()) return true;
+  DIR* dir = opendir(from.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    struct stat st;
+    if (stat((from + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::ifstream in(from + "/" + name, std::ios::binary);
+    std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    ok = ok && static_cast<bool>(out);
+  }
+  closedir(dir);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,9 +212,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::string savegames = out + "/SAVEGAME";
+  if (!PrepareSavegames(savegames, opt.savegames.empty() ? "" : Absolute(opt.savegames))) {
+    std::fprintf(stderr, "rvheadless: cannot copy the savegames of %s\n", opt.savegames.c_str());
+    return 2;
+  }
   headless::Backend& b = headless::TheBackend();
   b.Reset(scenario.env);
   b.Install(registry, out + "/instance.lock");
+  host::Get().savegameFolder = savegames;
   headless::ScheduleScenario(scenario, b, out);
   b.onExit = [&](int code) {
     WriteLines(out + "/presents.log", PresentLog(b));
@@ -198,6 +234,8 @@ int main(int argc, char** argv) {
     std::ifstream registryFile(registry);
     std::string registryText((std::istreambuf_iterator<char>(registryFile)),
                              std::istreambuf_iterator<char>());
+    for (const std::string& f : headless::CheckSavegameFiles(scenario.expect, savegames))
+      failed.push_back(f);
     for (const std::string& wanted : scenario.expect.registryContains)
       if (registryText.find(wanted) == std::string::npos)
         failed.push_back("the registry file lacks \"" + wanted + "\"");

@@ -1,6 +1,8 @@
 // Reading scenario scripts and turning their items into scheduled input.
 #include "platform/host/headless/script.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -174,8 +176,12 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
 }
 
 bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
-  if (w.size() != 3) return false;
   long v = 0;
+  if (w.size() == 4 && w[1] == "file" && ParseInt(w[3], v) && v >= 0) {
+    s.expect.files.push_back({w[2], v});
+    return true;
+  }
+  if (w.size() != 3) return false;
   if (w[1] == "exit" && ParseInt(w[2], v))
     s.expect.exitCode = static_cast<int>(v);
   else if (w[1] == "stdout")
@@ -186,6 +192,10 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     s.expect.soundContains.push_back(w[2]);
   else if (w[1] == "registry")
     s.expect.registryContains.push_back(w[2]);
+  else if (w[1] == "file")
+    s.expect.files.push_back({w[2], -1});
+  else if (w[1] == "nofile")
+    s.expect.noFiles.push_back(w[2]);
   else
     return false;
   return true;
@@ -432,6 +442,24 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
       at(0, [&b] { b.InjectInputLost(); });
     }
   }
+}
+
+std::vector<std::string> CheckSavegameFiles(const Expectations& e, const std::string& folder) {
+  std::vector<std::string> failed;
+  for (const Expectations::File& f : e.files) {
+    struct stat st;
+    if (stat((folder + "/" + f.name).c_str(), &st) != 0)
+      failed.push_back("no savegame file \"" + f.name + "\"");
+    else if (f.size >= 0 && st.st_size != f.size)
+      failed.push_back("savegame file \"" + f.name + "\" has " + std::to_string(st.st_size) +
+                       " bytes, expected " + std::to_string(f.size));
+  }
+  for (const std::string& name : e.noFiles) {
+    struct stat st;
+    if (stat((folder + "/" + name).c_str(), &st) == 0)
+      failed.push_back("savegame file \"" + name + "\" exists");
+  }
+  return failed;
 }
 
 std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, const Backend& b) {

@@ -15,6 +15,14 @@ struct Expectations {
   std::vector<std::string> dialogContains;
   std::vector<std::string> soundContains;     // some line of the sound trace holds each
   std::vector<std::string> registryContains;  // the registry file holds each after the run
+  // The run's savegame folder holds each file (of the size, when one is given) after the run,
+  // and none of `noFiles`.
+  struct File {
+    std::string name;
+    long size = -1;
+  };
+  std::vector<File> files;
+  std::vector<std::string> noFiles;
 };
 
 struct Scenario {
@@ -42,5 +50,7 @@ Scenario ParseScenario(const std::string& text);
 void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir);
 // The failed expectations, one line each.
 std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, const Backend& b);
+// The failed file expectations on the run's savegame folder.
+std::vector<std::string> CheckSavegameFiles(const Expectations& e, const std::string& folder);
 
 }  // namespace headless
