@@ -16,6 +16,9 @@ constexpr const char* kMusicFolder = "MUSIC\\";
 constexpr const char* kMoviesFolder = "MOVIES\\";
 constexpr const char* kSavegameFolder = "SAVEGAME\\";
 
+// The hero's general moves, in the global archive.
+constexpr const char* kGlobalMoves = "GLOBAL.ICS";
+
 constexpr const char* kFirstScene = "SC034.CCG";
 constexpr const char* kFarewellScene = "SC008B.CCG";
 constexpr const char* kMenuMusic = "TR02-22.PMS";

@@ -10,6 +10,7 @@
 #include "anim/animas.h"
 #include "anim/faces.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_moves.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
 #include "anim/scene_refresh.h"
@@ -106,6 +107,7 @@ void ResetSceneState() {
   hero.x = 320.0f;
   hero.y = 240.0f;
   hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
+  ResetHeroMoves();
   ResetHeroForScene();
   ResetWalkersForScene();
   hero.steppedAside = hero.playerWalk = hero.stepSoundDue = 0;
@@ -332,7 +334,8 @@ void PlayBetweenSceneMovie() {
   if (file.empty())
     LogLine("Movie skipped: bad name %.40s", gameLoop.movieName);
   else
-    PlayMovieFile(GamePath(kMoviesFolder + file), gameLoop.endOfGame ? kMovieCredits : kMovieNormal);
+    PlayMovieFile(GamePath(kMoviesFolder + file),
+                  gameLoop.endOfGame ? kMovieCredits : kMovieNormal);
   WaitMs(50);
   FreeMovieBuffers();
   const Picture16* kept = workingBlock.secondPicture;
