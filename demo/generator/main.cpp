@@ -597,10 +597,13 @@ void AddHeroMoves(std::vector<PakItem>& global) {
     int pose = move.pose, outfit = move.armed ? 1 : 0;
     bool low = name.find("PP_") == 0 || name.find("PM_") == 0 || name.find("SC34P") == 0;
     bool give = name.find("_WYC_") != std::string::npos;
-    std::string stages = low ? "ABCCBA" : give ? "ABBA" : "ABA";
+    // Each step shows for the hero's step delay; the pictures repeat so a move lasts a moment.
+    std::string stages = low    ? "AABBBBCCCCCCCCCCCCBBBBAA"
+                         : give ? "AABBBBBBBBBBBBBBBBBBBBAA"
+                                : "AABBBBBBBBBBBBAA";
     text += "[" + name + "]\n";
     for (size_t i = 0; i < stages.size(); ++i) {
-      if (give && i == 1) text += "EFFECT KARTKA.S16 0 0 40\n";
+      if (give && i == 4) text += "EFFECT KARTKA.S16 0 0 40\n";
       // Placed by his feet: 48 from the left as stored, 52 mirrored, 266 from the top.
       text += MovePicture(outfit, pose, stages[i]) + " " + std::to_string(kHeroFootX) + " " +
               std::to_string(kHeroWidth - kHeroFootX) + " " + std::to_string(kHeroFootY) +
