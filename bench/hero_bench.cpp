@@ -1,7 +1,8 @@
 // The hero's drawing in the demo's office: standing lit, scaled, sorted against the furniture
 // and with his shadow on the rug, and a walking frame with its shadow, against a memcpy of a
 // 640x480 picture (Memcpy/640x480) in the same run; and one frame's stepping with the hero and
-// the client both walking (against Memcpy/1024x480).
+// the client both walking (against Memcpy/1024x480). A move read from "GLOBAL.ICS" and started
+// (Insertion/globalMove) is measured against Memcpy/640x480 as well.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "anim/hero.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_moves.h"
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
@@ -26,6 +28,7 @@
 #include "script/macro_compiler.h"
 #include "script/variables.h"
 #include "session/game_init.h"
+#include "world/insertions.h"
 #include "world/scene.h"
 #include "world/walkers.h"
 
@@ -57,6 +60,19 @@ void HeroStanding(benchmark::State& state) {
   for (auto _ : state) ShowStandingHero(kSkfr, true);
 }
 BENCHMARK(HeroStanding)->Name("HeroFrame/standing");
+
+// A move of the hero as every action starts one: its group read from "GLOBAL.ICS" (the text
+// loaded, unscrambled and searched) and started.
+void GlobalMove(benchmark::State& state) {
+  if (!SetUpHero()) {
+    state.SkipWithError("no demo game");
+    return;
+  }
+  for (auto _ : state) StartHeroMove("OPUSZCZA_WYC_DM_RU", 1, 1.0f);
+  ResetInsertionPlays();
+  ResetHeroMoves();
+}
+BENCHMARK(GlobalMove)->Name("Insertion/globalMove");
 
 void HeroWalking(benchmark::State& state) {
   if (!SetUpHero()) {

@@ -25,6 +25,7 @@
 #include "formats/text_scramble.h"
 #include "frontend/talk_text.h"
 #include "platform/host/common/codepage.h"
+#include "script/action_commands.h"
 #include "session/language.h"
 #include "synth.h"
 #include "voice.h"
@@ -610,6 +611,53 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   WriteEpisodeScenes(text, game);
 }
 
+// The hero's moves: three pictures per pose and outfit, shared by every move of that pose:
+// standing (A), bending a little (B) and bending down (C), his upper body lowered over his legs.
+// Every move GLOBAL.ICS can be asked for plays some of them; GIVE's moves rustle a card.
+std::string MovePicture(int outfit, int pose, char stage) {
+  return "MV" + std::to_string(outfit) + std::to_string(pose) + stage + ".PBM";
+}
+
+Canvas Bending(int pose, bool coat, int depth) {
+  Canvas hero = PaintHero(pose, -1, coat);
+  if (depth == 0) return hero;
+  Canvas out(kHeroWidth, kHeroHeight);
+  int waist = 150;
+  out.Draw(hero.Crop(0, waist + depth, kHeroWidth, kHeroHeight - waist - depth), 0, waist + depth);
+  out.Draw(hero.Crop(0, 0, kHeroWidth, waist), 0, depth);
+  return out;
+}
+
+void AddHeroMoves(std::vector<PakItem>& global) {
+  for (int outfit = 0; outfit < 2; ++outfit)
+    for (int pose = 0; pose < 5; ++pose) {
+      global.push_back({MovePicture(outfit, pose, 'A'), Packed(Bending(pose, outfit == 0, 0))});
+      global.push_back({MovePicture(outfit, pose, 'B'), Packed(Bending(pose, outfit == 0, 20))});
+      global.push_back({MovePicture(outfit, pose, 'C'), Packed(Bending(pose, outfit == 0, 44))});
+    }
+  global.push_back({"KARTKA.S16", EncodePlainSample(PaperRustle(), kNoLoop)});
+  std::string text;
+  for (const NamedMove& move : AllHeroMoves()) {
+    const std::string& name = move.name;
+    int pose = move.pose, outfit = move.armed ? 1 : 0;
+    bool low = name.find("PP_") == 0 || name.find("PM_") == 0 || name.find("SC34P") == 0;
+    bool give = name.find("_WYC_") != std::string::npos;
+    // Each step shows for the hero's step delay; the pictures repeat so a move lasts a moment.
+    std::string stages = low    ? "AABBBBCCCCCCCCCCCCBBBBAA"
+                         : give ? "AABBBBBBBBBBBBBBBBBBBBAA"
+                                : "AABBBBBBBBBBBBAA";
+    text += "[" + name + "]\n";
+    for (size_t i = 0; i < stages.size(); ++i) {
+      if (give && i == 4) text += "EFFECT KARTKA.S16 0 0 40\n";
+      // Placed by his feet: 48 from the left as stored, 52 mirrored, 266 from the top.
+      text += MovePicture(outfit, pose, stages[i]) + " " + std::to_string(kHeroFootX) + " " +
+              std::to_string(kHeroWidth - kHeroFootX) + " " + std::to_string(kHeroFootY) +
+              " 0 0 1000 0\n";
+    }
+  }
+  global.push_back({kGlobalMoves, Scrambled(Bytes(text.begin(), text.end()))});
+}
+
 // The installer's registry key for the game directory; an existing file keeps the player's
 // settings.
 void WriteRegistry(const fs::path& file, const fs::path& game) {
@@ -677,6 +725,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < hmm.size(); ++k)
     global.push_back({Numbered("HMM", int(k), 1, ".PBM"), Packed(hmm[k])});
   global.push_back({"HMM.S16", EncodePlainSample(Hmm(), kNoLoop)});
+  AddHeroMoves(global);
   // The hero's three wrong-action replies, spoken as the game shows them in this language.
   SetLanguageTexts(language);
   host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;

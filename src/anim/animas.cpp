@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "anim/hero_shadow.h"
 #include "anim/stepping.h"
 #include "audio/effects.h"
 #include "draw/blitters.h"
@@ -14,6 +15,8 @@
 #include "platform/game_clock.h"
 #include "script/interpreter.h"
 #include "world/scene.h"
+
+AnimaShadowBinding animaShadows[kMaxAnimas];
 
 namespace {
 
@@ -79,6 +82,20 @@ bool Advance(Anima& a) {
   return true;
 }
 
+// ANIMASHADOW: the bound walker's shadow follows the anima. The shadow track's frame at the
+// anima's current frame gives the offset from the anima's entry, and n the shadow's size in
+// hundredths.
+void DriveShadow(int index, const Anima& a) {
+  const AnimaShadowBinding& b = animaShadows[index];
+  if (b.who < 0 || b.track < 0 || b.track >= std::min(scene.animaCount, kMaxAnimas)) return;
+  const Anima& track = scene.animas[b.track];
+  if (a.entry < 0 || a.entry >= scene.view.entryCount) return;
+  int k = a.currentFrame;
+  if (k < 0 || k >= track.frameCount) return;
+  const SceneEntry& e = scene.entries[a.entry];
+  DrawPersonShadow(b.who, e.x + track.frames[k].dx, e.y + track.frames[k].dy, b.size / 100.0f);
+}
+
 void StepAnima(int index) {
   Anima& a = scene.animas[index];
   if (a.stopped || a.run.mode >= kFirstStreamMode) return;
@@ -86,6 +103,7 @@ void StepAnima(int index) {
   PlayStepEffects(a);
   SetTimer(index, a.run.delay);
   ShowAnimaFrame(a);
+  DriveShadow(index, a);
   if (a.stopAtFrame >= 0 && a.currentFrame == a.stopAtFrame) {
     a.stopAtFrame = -1;
     EndRun(a);
@@ -218,7 +236,16 @@ void ShowAnimaFrame(Anima& a) {
     ShowSprite(e.sprite, e.x + frame.dx, e.y + frame.dy, picture, kKeepStep);
 }
 
+void BindAnimaShadow(int anima, int who, int track, int n) {
+  if (anima < 0 || anima >= kMaxAnimas) return;
+  animaShadows[anima] =
+      track < 0 ? AnimaShadowBinding{}
+                : AnimaShadowBinding{static_cast<int16_t>(who), static_cast<int16_t>(track),
+                                     static_cast<int16_t>(n)};
+}
+
 void ResetAnimasForScene() {
+  for (AnimaShadowBinding& b : animaShadows) b = AnimaShadowBinding{};
   for (Anima& a : scene.animas) {
     a.stopped = 1;
     a.ownerMacro = -1;

@@ -42,5 +42,13 @@ void ShowAnimaFrame(Anima& a);
 // Unpacks an 8-bit frame into the anima's work buffer; false when it has none or the frame does
 // not fit.
 bool UnpackAnimaFrame(Anima& a, int frame);
+// ANIMASHADOW: the walker whose shadow an anima places at each of its steps, the shadow track
+// that gives the offsets and the size in hundredths; `who` -1 when none.
+struct AnimaShadowBinding {
+  int16_t who = -1, track = -1, size = 0;
+};
+extern AnimaShadowBinding animaShadows[];  // one per anima of the scene
+// Binds the walker's shadow to the anima; a track of -1 ("NULL") ends the binding.
+void BindAnimaShadow(int anima, int who, int track, int n);
 // Every anima stopped, its owner forgotten and its sound effects emptied (scene start).
 void ResetAnimasForScene();

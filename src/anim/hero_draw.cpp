@@ -10,6 +10,7 @@
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
 #include "draw/blitters.h"
+#include "draw/picture_file.h"
 #include "draw/sprites.h"
 #include "draw/working_block.h"
 #include "formats/game_files.h"
@@ -130,6 +131,29 @@ void DrawHeroFrame() {
   const HeroFrameSet& set = heroOutfit.classes[c];
   if (f >= set.count) return;
   ShowScaled(set.frames[f].get(), Lit(set.frames[f]), set.anchors[f], set.spans[f].get());
+}
+
+bool ShowHeroPicture(const PackedPicture8& packed, int dxLeft, int dxRight, int dy) {
+  Picture16* target = heroOutfit.picture.get();
+  if (!packed || !target || hero.sprite < 0 || !workingBlock.workPicture) return false;
+  Picture8* picture = UnpackInto(packed, workingBlock.workPicture, kWorkPictureBytes);
+  if (!picture) return false;
+  hero.standing = 0;
+  hero.brightness = LightAt(hero.x, hero.y, hero.scale, hero.brightness);
+  DarkenColours(picture, hero.brightness);
+  float s = hero.scale;
+  int width = std::min<int>(static_cast<int>(picture->width * s), heroOutfit.pictureWidth);
+  int height = std::min<int>(static_cast<int>(picture->height * s), heroOutfit.pictureHeight);
+  if (width <= 0 || height <= 0) return false;
+  ScaledStep step = StepFor(s, hero.side);
+  AverageScale8(width, height, step.fraction, step.integer, picture,
+                PixelArea{target->Pixels(), width, height});
+  *target = Picture16{static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
+  heroOutfit.scaled = HeroOutfit::Scaled{};  // the next frame of his own is scaled afresh
+  int dx = hero.side < 0 ? dxRight : dxLeft;
+  ShowSprite(hero.sprite, static_cast<int>(hero.x - dx * s), static_cast<int>(hero.y - dy * s),
+             target, kKeepStep);
+  return true;
 }
 
 float StandingScale(int cls, float perspective) {

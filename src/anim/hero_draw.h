@@ -15,6 +15,13 @@ extern float baseBrightness;
 // frames, draw nothing.
 void DrawHeroFrame();
 
+// A step of one of his moves: the packed picture unpacked, lit where he stands, scaled by his
+// scale and shown with its left edge at x - dx x scale (dxLeft on side +1, dxRight mirrored on
+// side -1) and its top at y - dy x scale. False, and nothing shown, for a picture that does
+// not unpack into the work picture.
+struct PackedPicture8;
+bool ShowHeroPicture(const PackedPicture8& packed, int dxLeft, int dxRight, int dy);
+
 // The hero standing in a class with his current side: lit, scaled by perspective and the
 // class's size factor, shown, with `sortInDepth` ordered against the scene's entries, and his
 // shadow drawn.

@@ -290,8 +290,7 @@ namespace {
 void ComposePersonShadow(int person, float d, int x, int y, int level) {
   const Person& p = scene.persons[person];
   const PersonShadow& shadow = personShadows[person];
-  const Picture8* mask =
-      shadow.mask && *shadow.mask ? UnpackedMask(*shadow.mask) : shadowMasks.general.get();
+  const Picture8* mask = shadow.mask ? shadow.mask.get() : shadowMasks.general.get();
   ComposeShaded(shadow.sprite, reinterpret_cast<Picture16*>(p.shadowPicture.get()),
                 p.shadowPixels - 2, mask, d, 1, x, y, CasterDepth(), level);
 }
@@ -318,32 +317,45 @@ void StepPersonShadow(int person, float x, float y, float s) {
   if (person < 0 || person >= std::min(scene.personCount, kMaxShadowedPersons)) return;
   Person& p = scene.persons[person];
   PersonShadow& shadow = personShadows[person];
-  if (!p.shadowOn || shadow.fadingIn || shadow.placedElsewhere) return;
-  if (!p.shadowPicture || p.shadowPixels < 2) return;
+  if (shadow.placedElsewhere || !p.shadowPicture || p.shadowPixels < 2) return;
+  int n = std::max<int>(shadow.fadeSteps, 1);
   float f = s * p.lightRadiusFactor;
   int level = shadow.level;
-  if (shadow.fadingOut) {
-    int n = std::max<int>(shadow.fadeSteps, 1);
-    f *= static_cast<float>(shadow.fadeCounter) / n;
-    if (--shadow.fadeCounter <= 0) {  // the fade ends: the shadow goes off
-      shadow.fadingOut = 0;
-      p.shadowOn = 0;
-      if (shadow.sprite >= 0) HideSprite(shadow.sprite);
-      return;
+  if (shadow.fadingIn) {
+    // k / n at the full level, k from 0; the first step (k = 0) has no size and draws nothing.
+    // The fade ends once k reaches n - 1, so a fade over one step ends at once.
+    f = std::min(f * shadow.fadeCounter / n, kMostShadowScale);
+    if (f > 0.0f) {
+      int px = static_cast<int>(x - kBakedShadowX * f),
+          py = static_cast<int>(y - kBakedShadowY * f);
+      ComposePersonShadow(person, f, px, py, level);
     }
+    if (++shadow.fadeCounter >= n - 1) {
+      shadow.fadingIn = 0;
+      p.shadowOn = 1;
+    }
+    return;
+  }
+  if (!p.shadowOn) return;
+  if (shadow.fadingOut) {
+    // n / n down to 1 / n, as the hero's layers fade; the last step turns the shadow off.
+    f *= static_cast<float>(shadow.fadeCounter) / n;
     level = shadow.level * shadow.fadeCounter / n;
   }
   f = std::min(f, kMostShadowScale);
   int px = static_cast<int>(x - kBakedShadowX * f), py = static_cast<int>(y - kBakedShadowY * f);
   ComposePersonShadow(person, f, px, py, level);
+  if (shadow.fadingOut && --shadow.fadeCounter <= 0) {
+    shadow.fadingOut = 0;
+    p.shadowOn = 0;
+    if (shadow.sprite >= 0) HideSprite(shadow.sprite);
+  }
 }
 
-void PutBakedShadow(float x, float y, float s) {
+void ShadeBackground(const Picture8* mask, int px, int py, float s, int level) {
   Picture16* background = scene.view.background.get();
-  const Picture8* mask = shadowMasks.general.get();
   if (!background || !mask || !(s > 0.0f)) return;
   int width = static_cast<int>(mask->width * s), height = static_cast<int>(mask->height * s);
-  int px = static_cast<int>(x - kBakedShadowX * s), py = static_cast<int>(y - kBakedShadowY * s);
   if (width <= 0 || height <= 0) return;
   // Shaded straight in the background, so the part outside it is simply cut away.
   PixelArea whole = AreaOf(background);
@@ -357,7 +369,12 @@ void PutBakedShadow(float x, float y, float s) {
   Picture16Ptr part = NewPicture16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   PixelArea partArea = AreaOf(part.get());
   CopyRect(left, top, right - left, bottom - top, whole, left - px, top - py, partArea);
-  ShadeUnderMask(width, height, step.fraction, step.integer, Level(hero.shadowLevel), mask,
-                 partArea);
+  ShadeUnderMask(width, height, step.fraction, step.integer, Level(level), mask, partArea);
   CopyRect(left - px, top - py, right - left, bottom - top, partArea, left, top, whole);
+}
+
+void PutBakedShadow(float x, float y, float s) {
+  if (!(s > 0.0f)) return;
+  ShadeBackground(shadowMasks.general.get(), static_cast<int>(x - kBakedShadowX * s),
+                  static_cast<int>(y - kBakedShadowY * s), s, hero.shadowLevel);
 }

@@ -67,7 +67,7 @@ void StepShadowFadeIn(int layer);
 struct PersonShadow {
   int16_t sprite = -1;
   int16_t level = 8;
-  const PackedPicture8* mask = nullptr;
+  Picture8Ptr mask;  // SETSPECSHADOW's own copy; none: the general mask
   // The fades of the shadow commands: k of n steps; a shadow fading in is drawn by its fade.
   int16_t fadingIn = 0, fadingOut = 0;
   int16_t fadeCounter = 0, fadeSteps = 0;
@@ -91,9 +91,13 @@ void DrawPersonShadow(int person, float x, float y, float s);
 // The shadow a person casts at each of its steps, at the shadow point (x, y) with the person's
 // scale s: the factor F = s x lightRadiusFactor (times k / n while fading out, at most 0.99),
 // the mask at (x - 55 F, y - 14 F), composed up to the caster, darkened at the person's level
-// (lowered with k while fading out) and shown. Nothing while the shadow is off, fading in or
-// placed elsewhere; a fade-out that ends turns the shadow off.
+// (lowered with k while fading out) and shown; a fade-out that ends turns the shadow off. While
+// it fades in: F x k / n at the full level, k + 1 per draw, on once k reaches n - 1 (k = 0 draws
+// nothing). Nothing while the shadow is off or placed elsewhere.
 void StepPersonShadow(int person, float x, float y, float s);
 // The baked shadow: the general mask at (x - 55 s, y - 14 s), darkened into the scene's loaded
 // background itself, cut to the background.
 void PutBakedShadow(float x, float y, float s);
+// The background itself darkened at a level under a mask of scale s with its corner at
+// (x, y), cut to the background (PUTSHADOW, SHADOWBY).
+void ShadeBackground(const Picture8* mask, int x, int y, float s, int level);

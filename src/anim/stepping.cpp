@@ -8,6 +8,7 @@
 
 #include "anim/hero.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_moves.h"
 #include "anim/hero_sets.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
@@ -290,6 +291,10 @@ StereoVolumes StereoAt(float v, float x, int scrollX) {
 
 void StepHero() {
   for (int layer = 0; layer < 2; ++layer) StepShadowFadeIn(layer);
+  if (HeroPlaysInsertion()) {  // while a move plays he neither turns nor walks
+    StepHeroInsertion();
+    return;
+  }
   if (gameClock.heroStepTimer > 0) return;
   if (hero.turnPlaying)
     StepHeroTurn();

@@ -27,6 +27,9 @@ inline std::string MovieFileOf(const char* name) {
 }
 constexpr const char* kSavegameFolder = "SAVEGAME\\";
 
+// The hero's general moves, in the global archive.
+constexpr const char* kGlobalMoves = "GLOBAL.ICS";
+
 constexpr const char* kFirstScene = "SC034.CCG";
 constexpr const char* kFarewellScene = "SC008B.CCG";
 constexpr const char* kMenuMusic = "TR02-22.PMS";

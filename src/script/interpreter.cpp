@@ -10,12 +10,14 @@
 #include "anim/hero_draw.h"
 #include "draw/text.h"
 #include "platform/input.h"
+#include "script/action_commands.h"
 #include "script/click_commands.h"
 #include "script/dialogue.h"
 #include "script/film_commands.h"
 #include "script/game_loop_state.h"
 #include "script/hero_commands.h"
 #include "script/scene_commands.h"
+#include "script/shadow_commands.h"
 #include "script/sound_commands.h"
 #include "script/tool_commands.h"
 #include "script/variables.h"
@@ -317,6 +319,8 @@ constexpr std::array<CommandHandler, code::kCodes> DispatchTable() {
   AddWalkerCommands(t);
   AddClickCommands(t);
   AddToolCommands(t);
+  AddActionCommands(t);
+  AddShadowCommands(t);
   AddSceneCommands(t);
   t[code::kShadowOne] = ShadowOneCommand;
   t[code::kEffect] = EffectCommand;

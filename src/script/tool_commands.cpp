@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "script/action_commands.h"
 #include "script/game_loop_state.h"
 #include "world/interaction.h"
 #include "world/scene.h"
@@ -69,4 +70,5 @@ void NoHaveGunCommand(int, Command&) {
 void ExtraCommand(int m, Command& c) {
   if (c.a == kExtraHaveGun) HaveGunCommand(m, c);
   if (c.a == kExtraToolsToFront) MoveBackToolsToFront();
+  ExtraAction(c.a);
 }

@@ -11,8 +11,8 @@ void NoHaveToolCommand(int m, Command& c);
 void MouseToToolCommand(int m, Command& c);
 void HaveGunCommand(int m, Command& c);
 void NoHaveGunCommand(int m, Command& c);
-// EXTRA 1 (as HAVEGUN) and 11 (the back part's tools into the front part); other values do
-// nothing yet.
+// EXTRA 1 (as HAVEGUN) and 11 (the back part's tools into the front part); the hero's values
+// are ExtraAction's (script/action_commands.h).
 void ExtraCommand(int m, Command& c);
 
 constexpr void AddToolCommands(std::array<CommandHandler, code::kCodes>& t) {

@@ -6,6 +6,7 @@
 
 #include "anim/hero.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_moves.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
 #include "anim/stepping.h"
@@ -175,18 +176,32 @@ int PersonDirSign(int person, int dir) {
   return 0;
 }
 
-// RUNINSERTION and INITFIRST for a person: the group by its upper-case name, the facing by dir.
-// An unknown group or dir does nothing.
-bool StartPersonInsertionCommand(int m, Command& c, bool owned) {
-  if (!IsPerson(c.a)) return false;
-  int sign = PersonDirSign(c.a, c.b);
-  if (sign == 0) return false;
-  char name[kCommandTextSize];
-  std::memcpy(name, c.text1, sizeof name);
+// The group's name as B.ICS stores it: upper case.
+void InsertionName(char (&name)[kCommandTextSize], const char* text) {
+  std::memcpy(name, text, sizeof name);
   name[sizeof name - 1] = 0;
   for (char* p = name; *p; ++p)
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
-  if (!StartPersonInsertion(c.a, name, owned ? static_cast<int16_t>(m) : int16_t{-1})) return false;
+}
+
+// RUNINSERTION and INITFIRST: the group by its upper-case name, the facing by dir (a person
+// knows 0, 1 and 2; the hero also 3, 4 and -3 with RUNINSERTION). An unknown group or dir does
+// nothing. INITFIRST places the hero only where the savegame's place allows it.
+bool StartInsertionCommand(int m, Command& c, bool owned) {
+  char name[kCommandTextSize];
+  InsertionName(name, c.text1);
+  int16_t owner = owned ? static_cast<int16_t>(m) : int16_t{-1};
+  if (IsHero(c.a)) {
+    if (!owned && KeepsSavedPlace(m)) return false;
+    int sign = owned || (c.b >= 0 && c.b <= 2) ? HeroDirSign(c.b) : 0;
+    if (sign == 0 || !StartHeroInsertion(name, owner, sign)) return false;
+    hero.side = static_cast<int16_t>(sign);
+    return true;
+  }
+  if (!IsPerson(c.a)) return false;
+  int sign = PersonDirSign(c.a, c.b);
+  if (sign == 0) return false;
+  if (!StartPersonInsertion(c.a, name, owner)) return false;
   walkers.persons[c.a].side = static_cast<int16_t>(sign);
   insertionPlays[c.a].facing = static_cast<int16_t>(sign);
   return true;
@@ -196,14 +211,14 @@ bool StartPersonInsertionCommand(int m, Command& c, bool owned) {
 
 void RunInsertionCommand(int m, Command& c) {
   // The fraction (c.number) is read and not used.
-  if (!StartPersonInsertionCommand(m, c, true)) return;
+  if (!StartInsertionCommand(m, c, true)) return;
   StartCountedAction(m);
   SuspendOnFlag(m, c.flag);
 }
 
 void InitFirstCommand(int m, Command& c) {
-  if (!StartPersonInsertionCommand(m, c, false)) return;
-  RescalePerson(c.a);
+  if (!StartInsertionCommand(m, c, false)) return;
+  if (IsPerson(c.a)) RescalePerson(c.a);
   insertions.firstStepOnly = 1;
 }
 

@@ -37,7 +37,7 @@ void GetPersonXCommand(int m, Command& c);
 void GetPersonYCommand(int m, Command& c);
 void ScrollMarginLCommand(int m, Command& c);
 void ScrollMarginRCommand(int m, Command& c);
-// RUNINSERTION and INITFIRST; persons only for now (the hero's insertions arrive with his moves).
+// RUNINSERTION and INITFIRST, for a person or the hero.
 void RunInsertionCommand(int m, Command& c);
 void InitFirstCommand(int m, Command& c);
 

@@ -7,6 +7,7 @@
 
 #include "anim/faces.h"
 #include "anim/hero.h"
+#include "anim/hero_moves.h"
 #include "anim/scene_refresh.h"
 #include "anim/stepping.h"
 #include "audio/effects.h"
@@ -118,11 +119,18 @@ void StepIdleAnimation() {
     gameLoop.idleFrames = 0;
   if (gameLoop.idleFrames <= kIdleLimit || sceneLoop.specialScene || hero.walking) return;
   bool second = GetVariableByName("ROOKISWOJ") == 1;
-  IdleMove move = ChooseIdleMove(hero.facing, hero.side, second, host::CrtRand() % 2 == 0,
-                                 GetVariable(variables.gun) != 0);
-  if (second && (std::strcmp(move.name, "LD") == 0 || std::strcmp(move.name, "RD") == 0))
-    return;                           // the hero's insertion tries again every frame
-  if (move.name[0]) hero.idling = 1;  // the hero's moves arrive with the insertions
+  ActionMove move = ChooseIdleMove(hero.facing, hero.side, second, host::CrtRand() % 2 == 0,
+                                   GetVariable(variables.gun) != 0);
+  if (second && (std::strcmp(move.name, "LD") == 0 || std::strcmp(move.name, "RD") == 0)) {
+    // The scene's insertion, tried every frame while he stays idle. It starts only while none
+    // plays: restarted every frame it would never pass its first step.
+    if (!HeroPlaysInsertion()) StartHeroInsertion(move.name, -1, hero.side);
+    return;
+  }
+  if (move.name[0]) {
+    hero.idling = 1;
+    StartHeroMove(move.name, move.facing, move.factor);
+  }
   gameLoop.idleFrames = kIdleRestart;
 }
 
@@ -390,27 +398,16 @@ void StepInGameMenu() {
 
 }  // namespace
 
-IdleMove ChooseIdleMove(int facing, int side, bool second, bool even, bool gun) {
+ActionMove ChooseIdleMove(int facing, int side, bool second, bool even, bool gun) {
   if (second) {
     int product = facing * side;
     if (facing == 0 || product == 1 || product == 2 || product == -4) return {"LD", 0, 1.0f};
     if (product == 4 || product == -1) return {"RD", 0, 1.0f};
-    if (facing == 3) return {"MOW34", side, 1.0f};
-    return {"", 0, 1.0f};
+    if (facing == 3) return GunMove(facing, side, true, false, even, gun);  // MOW34
+    return {};
   }
-  switch (facing) {
-    case 0:
-      return even && gun ? IdleMove{"KOLT", 1, 0.985f} : IdleMove{"KLFR", 1, 0.97f};
-    case 1:
-      return {"KLPRO", side, 1.0f};
-    case 2:
-      return {"KLTYL", 1, 0.975f};
-    case 3:
-      return {even ? "MONETA" : "34PKL", side, 0.98f};
-    case 4:
-      return {"34TKL", side, 1.0f};
-  }
-  return {"", 0, 1.0f};
+  // The gun moves of EXTRA 7, where the three-quarter front's random choice is EXTRA 9's coin.
+  return GunMove(facing, side, false, facing == 3 && even, even, gun);
 }
 
 void RunPeriodicMacros() {

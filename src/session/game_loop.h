@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "script/action_commands.h"
+
 // Runs a session's scenes until the session ends.
 void GameLoop();
 // One pass of the frame loop; false when the scene's frames end (a scene change or a quit).
@@ -13,9 +15,4 @@ void RunPeriodicMacros();
 void RunDelayedMacro();
 // The hero's idle move for his facing and outfit (empty: none), with its facing argument and
 // scale factor; `even` stands for the random test of the table.
-struct IdleMove {
-  const char* name;
-  int facingArgument;
-  float factor;
-};
-IdleMove ChooseIdleMove(int facing, int side, bool secondOutfit, bool even, bool gun);
+ActionMove ChooseIdleMove(int facing, int side, bool secondOutfit, bool even, bool gun);

@@ -10,6 +10,7 @@
 #include "anim/animas.h"
 #include "anim/faces.h"
 #include "anim/hero_draw.h"
+#include "anim/hero_moves.h"
 #include "anim/hero_shadow.h"
 #include "anim/hero_walk.h"
 #include "anim/scene_refresh.h"
@@ -109,6 +110,7 @@ void ResetSceneState() {
   hero.x = 320.0f;
   hero.y = 240.0f;
   hero.moveScaleFactor = hero.shadowScaleFactor = 1.0f;
+  ResetHeroMoves();
   ResetHeroForScene();
   ResetWalkersForScene();
   hero.steppedAside = hero.playerWalk = hero.stepSoundDue = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/game_files.h"
 #include "resources/pak_archive.h"
 #include "script/tokenizer.h"
 #include "world/scene_reader.h"
@@ -15,7 +16,7 @@ InsertionPlay insertionPlays[kMaxPersons + 1];
 namespace {
 
 constexpr int kGlobalRow = kMaxInsertionGroups;
-constexpr const char* kGlobalFile = "GLOBAL.ICS";
+constexpr const char* kGlobalFile = kGlobalMoves;
 
 // Every read of the text also ends at its end: a step cut short there is dropped.
 bool ReadNumber(int16_t& value) {

@@ -30,6 +30,7 @@
 #include "resources/file_layer.h"
 #include "resources/pak_archive.h"
 #include "resources/sound_decode.h"
+#include "script/action_commands.h"
 #include "script/click_commands.h"
 #include "script/game_loop_state.h"
 #include "script/macro_compiler.h"
@@ -37,6 +38,8 @@
 #include "script/scene_commands.h"
 #include "script/tokenizer.h"
 #include "script/variables.h"
+#include "session/scene_loop.h"
+#include "world/insertions.h"
 #include "world/scene.h"
 #include "world/tools.h"
 
@@ -467,6 +470,56 @@ void CheckSceneCommands(const std::string& where) {
   }
 }
 
+// Every move the hero's actions and idling can ask for is a group of GLOBAL.ICS with steps, whose
+// pictures and effect samples the global archive holds.
+void CheckHeroMoves() {
+  int global = globalArchives.globalPak;
+  if (global < 0) return;
+  if (PakFileExists(global, kGlobalMoves) <= 0) {
+    Problem("%s: no %s (the hero's moves)", kGlobalPak, kGlobalMoves);
+    return;
+  }
+  for (const NamedMove& move : AllHeroMoves()) {
+    const std::string& name = move.name;
+    LoadGlobalInsertion(name.c_str());
+    const InsertionGroup& g = insertions.groups[kMaxInsertionGroups];
+    if (g.count <= 0) {
+      Problem("%s: %s: no move %s", kGlobalPak, kGlobalMoves, name.c_str());
+      continue;
+    }
+    for (int i = g.first; i < g.first + g.count; ++i) {
+      const InsertionStep& step = insertions.steps[i];
+      if (!LoadPackedPicture8(global, step.name))
+        Problem("%s: %s: move %s: %s is not a packed picture", kGlobalPak, kGlobalMoves,
+                name.c_str(), step.name);
+      if (step.effectSound >= 0 && step.effectSound < kGlobalEffectNames &&
+          PakFileExists(global, insertions.globalEffects[step.effectSound]) <= 0)
+        Problem("%s: %s: move %s: no sound %s", kGlobalPak, kGlobalMoves, name.c_str(),
+                insertions.globalEffects[step.effectSound]);
+    }
+  }
+  insertions = InsertionTables{};
+}
+
+// The scene's insertions show pictures of its data archive. (LoadInsertions itself refuses an
+// EFFECT naming no sound of the scene.)
+void CheckSceneInsertions(const std::string& where, const char* sceneFile) {
+  if (insertions.stepCount == 0) return;
+  char action[64], data[64];
+  ArchiveNamesOf(sceneFile, action, data, sizeof action);
+  std::string path = std::string(kDataFolder) + data;
+  int archive = host::FileReadable(path) ? OpenPak(path.c_str()) : -1;
+  if (archive < 0) {
+    Problem("%s: its insertions need %s", where.c_str(), path.c_str());
+    return;
+  }
+  for (int i = 0; i < insertions.stepCount; ++i)
+    if (!LoadPackedPicture8(archive, insertions.steps[i].name))
+      Problem("%s: insertion step %s is not a packed picture of %s", where.c_str(),
+              insertions.steps[i].name, path.c_str());
+  ClosePak(archive);
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
   // The two global faces come with the session; scripts name them.
   for (int set = 0; set < kFirstSceneFace; ++set)
@@ -492,6 +545,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckFilms(gamePath + ": scene " + entry.name);
       CheckTools(gamePath + ": scene " + entry.name);
       CheckSceneCommands(gamePath + ": scene " + entry.name);
+      CheckSceneInsertions(gamePath + ": scene " + entry.name, entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)
@@ -561,6 +615,7 @@ int CheckCommand(int argc, char** argv) {
   if (open[kGlobalPak] >= 0) LoadWholePakFile(open[kGlobalPak], kElementList, elementList);
   CheckToolNames();
   globalArchives.resourcePak = open[kResourcePak];
+  CheckHeroMoves();
   for (const char* sceneFile : {kFirstScene, kFarewellScene})
     if (!host::FileReadable(ActionArchiveOf(sceneFile)))
       Problem("%s: missing (the scene %s)", ActionArchiveOf(sceneFile).c_str(), sceneFile);
