@@ -3,6 +3,7 @@
 #include "formats/byte_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -63,9 +64,12 @@ int64_t UnpackFlxKey(const uint8_t* packed, size_t size, uint8_t* out, size_t ca
   size_t written = 0;
   for (size_t i = 0; i < size;) {
     if (packed[i] != kFlxEscape) {
-      if (written >= capacity) return -1;
-      if (out) out[written] = packed[i];
-      ++written, ++i;
+      // A span of literals up to the next escape, copied at once.
+      const void* escape = std::memchr(packed + i, kFlxEscape, size - i);
+      size_t n = escape ? size_t(static_cast<const uint8_t*>(escape) - packed) - i : size - i;
+      if (n > capacity - written) return -1;
+      if (out) std::memcpy(out + written, packed + i, n);
+      written += n, i += n;
       continue;
     }
     if (i + 3 > size || packed[i + 2] > capacity - written) return -1;

@@ -1,0 +1,118 @@
+// Delta-frame streams, against Memcpy/640x480 in the same run: a full-screen packed key frame
+// unpacked and applied, a delta that changes a tenth of the pixels, and one frame of the demo's
+// neon sign with the mixing fade running (the player's whole step: chunks, copy, blend, sprite).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "anim/animas.h"
+#include "anim/streams.h"
+#include "draw/sprites.h"
+#include "formats/delta_stream.h"
+#include "resources/pak_archive.h"
+#include "session/game_init.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr uint16_t kW = 640, kH = 480;
+
+uint32_t Next(uint32_t& s) {
+  s = s * 1664525u + 1013904223u;
+  return s >> 16;
+}
+
+// A painted-looking screen: bands of flat colour, a quarter of the pixels varied.
+DeltaStreamFrame Screen() {
+  DeltaStreamFrame f;
+  for (int i = 1; i < 256; ++i) f.colours[size_t(i)] = uint16_t(i * 257);
+  f.indices.resize(size_t(kW) * kH);
+  uint32_t s = 7;
+  for (size_t i = 0; i < f.indices.size(); ++i)
+    f.indices[i] = uint8_t(Next(s) % 4 == 0 ? 1 + Next(s) % 255 : 1 + (i / kW) / 8);
+  return f;
+}
+
+// Reads the stream's frame `frame` over and over.
+void PlayFrame(benchmark::State& state, const std::vector<uint8_t>& s, int frame) {
+  StreamHead head;
+  ReadStreamHead(s.data(), s.size(), size_t(kW) * kH, head);
+  std::vector<uint16_t> pixels(head.Pixels());
+  StreamCursor cursor;
+  for (int f = 0; f < frame; ++f) ReadStreamFrame(s.data(), s.size(), head, cursor, pixels.data());
+  StreamCursor start = cursor;
+  for (auto _ : state) {
+    cursor.position = start.position;
+    if (ReadStreamFrame(s.data(), s.size(), head, cursor, pixels.data()) != StreamCheck::Ok)
+      state.SkipWithError("the frame does not decode");
+    benchmark::ClobberMemory();
+  }
+}
+
+void KeyFrame(benchmark::State& state) {
+  std::vector<uint8_t> s = WriteDeltaStream(kW, kH, 0, {Screen()});
+  PlayFrame(state, s, 0);
+}
+BENCHMARK(KeyFrame)->Name("StreamFrame/key640x480");
+
+void TenthDelta(benchmark::State& state) {
+  DeltaStreamFrame first = Screen(), second = first;
+  uint32_t s = 99;
+  for (uint8_t& index : second.indices)
+    if (Next(s) % 10 == 0) index = uint8_t(index == 255 ? 1 : index + 1);
+  std::vector<uint8_t> stream = WriteDeltaStream(kW, kH, 0, {first, second});
+  PlayFrame(state, stream, 1);
+}
+BENCHMARK(TenthDelta)->Name("StreamFrame/delta640x480");
+
+// The neon of the demo's street, its anima set up as the street's scripts do, over a plain
+// background; the fade is held running at a low level.
+void Neon(benchmark::State& state) {
+  AllocateWorkingBlock();
+  std::vector<uint8_t> bytes;
+  int archive = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC035.PHK").c_str());
+  if (archive < 0 || !LoadWholePakFile(archive, "NEON.FLX", bytes)) {
+    state.SkipWithError("no neon stream in the demo");
+    return;
+  }
+  ClosePak(archive);
+  Picture16Ptr background = NewPicture16(1016, 480);
+  std::fill_n(background->Pixels(), 1016 * 480, uint16_t{0x1234});
+  ClearSprites();
+  compositor.background = compositor.captureBackground = background.get();
+  SceneEntry& e = scene.entries[0];
+  e = SceneEntry{};
+  e.kind = 16;
+  e.x = 436, e.y = 96;
+  e.picture16 = NewPicture16(4, 1);
+  e.sprite = CreateSprite(e.picture16.get(), 0, 16.0f, 0, 0, 1016, 480, 0);
+  scene.view.entryCount = 1;
+  Anima& a = scene.animas[0];
+  a = Anima{};
+  a.entry = 0;
+  a.frameCount = 2;
+  a.workBufferSize = 200 * 200;
+  a.workBuffer = std::make_unique<uint8_t[]>(a.workBufferSize);
+  scene.animaCount = 1;
+  ResetAnimasForScene();
+  SetUpStreamFrom(0, bytes);
+  for (auto _ : state) {
+    streamPlayer.fadeRunning = 1;
+    streamPlayer.fadeStep = 1;
+    streamPlayer.fadeLevel = 8;
+    if (!StepStream(0)) state.SkipWithError("the stream stopped");
+    if (StreamEnded(0)) RewindStream(0);
+    benchmark::ClobberMemory();
+  }
+  ResetStreams();
+  a = Anima{};
+  e = SceneEntry{};
+  scene.animaCount = scene.view.entryCount = 0;
+  ClearSprites();
+  compositor = Compositor{};
+}
+BENCHMARK(Neon)->Name("StreamFrame/neon");
+
+}  // namespace
