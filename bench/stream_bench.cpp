@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "anim/animas.h"
 #include "anim/streams.h"
-#include "draw/sprites.h"
 #include "formats/delta_stream.h"
 #include "resources/pak_archive.h"
-#include "session/game_init.h"
-#include "world/scene.h"
+#include "stream_stage.h"
 
 namespace {
 
@@ -70,7 +67,6 @@ BENCHMARK(TenthDelta)->Name("StreamFrame/delta640x480");
 // The neon of the demo's street, its anima set up as the street's scripts do, over a plain
 // background; the fade is held running at a low level.
 void Neon(benchmark::State& state) {
-  AllocateWorkingBlock();
   std::vector<uint8_t> bytes;
   int archive = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC035.PHK").c_str());
   if (archive < 0 || !LoadWholePakFile(archive, "NEON.FLX", bytes)) {
@@ -78,25 +74,8 @@ void Neon(benchmark::State& state) {
     return;
   }
   ClosePak(archive);
-  Picture16Ptr background = NewPicture16(1016, 480);
-  std::fill_n(background->Pixels(), 1016 * 480, uint16_t{0x1234});
-  ClearSprites();
-  compositor.background = compositor.captureBackground = background.get();
-  SceneEntry& e = scene.entries[0];
-  e = SceneEntry{};
-  e.kind = 16;
-  e.x = 436, e.y = 96;
-  e.picture16 = NewPicture16(4, 1);
-  e.sprite = CreateSprite(e.picture16.get(), 0, 16.0f, 0, 0, 1016, 480, 0);
-  scene.view.entryCount = 1;
-  Anima& a = scene.animas[0];
-  a = Anima{};
-  a.entry = 0;
-  a.frameCount = 2;
-  a.workBufferSize = 200 * 200;
-  a.workBuffer = std::make_unique<uint8_t[]>(a.workBufferSize);
-  scene.animaCount = 1;
-  ResetAnimasForScene();
+  StreamStage stage;
+  SetUpStreamStage(stage, 436, 96, 200, 0x1234);
   SetUpStreamFrom(0, bytes);
   for (auto _ : state) {
     streamPlayer.fadeRunning = 1;
@@ -106,12 +85,7 @@ void Neon(benchmark::State& state) {
     if (StreamEnded(0)) RewindStream(0);
     benchmark::ClobberMemory();
   }
-  ResetStreams();
-  a = Anima{};
-  e = SceneEntry{};
-  scene.animaCount = scene.view.entryCount = 0;
-  ClearSprites();
-  compositor = Compositor{};
+  TearDownStreamStage(stage);
 }
 BENCHMARK(Neon)->Name("StreamFrame/neon");
 

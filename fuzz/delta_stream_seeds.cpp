@@ -11,7 +11,7 @@ namespace {
 
 // A sign of `frames` frames: a steady bar and a flickering one below it, as the demo's neon.
 std::vector<DeltaStreamFrame> Sign(int frames) {
-  std::vector<DeltaStreamFrame> out(size_t(frames));
+  std::vector<DeltaStreamFrame> out(static_cast<size_t>(frames));
   for (int f = 0; f < frames; ++f) {
     DeltaStreamFrame& fr = out[size_t(f)];
     for (int i = 1; i < 256; ++i) fr.colours[size_t(i)] = uint16_t(i * 211);

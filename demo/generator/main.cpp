@@ -568,7 +568,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   Bytes neon = NeonStream();
   Bytes aci = ReadSource(text / "SC035.ACI");
   std::string animas(aci.begin(), aci.end());
-  animas.replace(animas.find("NEON_UNITS"), 10, std::to_string(NeonWorkUnits()));
+  size_t units = animas.find("NEON_UNITS");
+  if (units == std::string::npos) Fail("SC035.ACI has no NEON_UNITS");
+  animas.replace(units, 10, std::to_string(NeonWorkUnits()));
   WritePakFile(GamePath(game, ActionArchiveOf("SC035.CCG")),
                {{"SC035.CCG", scene("SC035.CCG")},
                 {"SC035.ACI", Scrambled(StripComments(Bytes(animas.begin(), animas.end())))},

@@ -102,28 +102,34 @@ int64_t UnpackDeltaRecord(const uint8_t* packed, size_t packedSize, uint8_t* tar
   return unpacked;
 }
 
-StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixels,
-                             size_t pixelCount, const uint16_t* colourTable) {
-  if (!record || size < kDeltaRecordHead) return StreamCheck::ShortRecord;
-  size_t recorded = ReadLe32(record);
-  if (recorded < kDeltaRecordHead) return StreamCheck::ShortRecord;
-  size_t end = std::min(recorded, size);
-  size_t pixel = ReadLe32(record + 4);
+StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uint16_t* pixels,
+                            size_t pixelCount, const uint16_t* colourTable) {
+  size_t pixel = start;
   if (pixel > pixelCount) return StreamCheck::PastPicture;
-  for (size_t i = kDeltaRecordHead; i < end;) {
-    if (end - i < 2) return StreamCheck::BadPacking;  // a skip without its count
-    pixel += record[i];
-    size_t count = record[i + 1];
+  for (size_t i = 0; i < size;) {
+    if (size - i < 2) return StreamCheck::BadPacking;  // a skip without its count
+    pixel += pairs[i];
+    size_t count = pairs[i + 1];
     i += 2;
-    if (count > end - i) return StreamCheck::BadPacking;
+    if (count > size - i) return StreamCheck::BadPacking;
     if (pixel > pixelCount || count > pixelCount - pixel) return StreamCheck::PastPicture;
-    const uint8_t* from = record + i;
+    const uint8_t* from = pairs + i;
     uint16_t* to = pixels + pixel;
     for (size_t k = 0; k < count; ++k) to[k] = colourTable[from[k]];
     pixel += count;
     i += count;
   }
   return StreamCheck::Ok;
+}
+
+StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixels,
+                             size_t pixelCount, const uint16_t* colourTable) {
+  if (!record || size < kDeltaRecordHead) return StreamCheck::ShortRecord;
+  size_t recorded = ReadLe32(record);
+  if (recorded < kDeltaRecordHead) return StreamCheck::ShortRecord;
+  size_t end = std::min(recorded, size);
+  return ApplyDeltaPairs(record + kDeltaRecordHead, end - kDeltaRecordHead, ReadLe32(record + 4),
+                         pixels, pixelCount, colourTable);
 }
 
 size_t UnpackLimit(const StreamHead& head) {

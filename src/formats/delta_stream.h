@@ -53,6 +53,10 @@ int64_t UnpackDeltaRecord(const uint8_t* packed, size_t packedSize, uint8_t* tar
 StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixels,
                              size_t pixelCount, const uint16_t* colourTable);
 
+// The pairs alone, from pixel `start` (a record without its head; the menu animation's runs).
+StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uint16_t* pixels,
+                            size_t pixelCount, const uint16_t* colourTable);
+
 // What a frame's chunks set besides the pixels.
 struct StreamRect {
   int16_t x = 0, y = 0, width = 0, height = 0;

@@ -1,6 +1,7 @@
 // FLX animations: writing key frames and decoding every chunk kind with bounds checks.
 #include "formats/flx_format.h"
 #include "formats/byte_order.h"
+#include "formats/delta_stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,21 +27,17 @@ std::vector<uint8_t> FullRuns(const FlxFrame& frame) {
   return runs;
 }
 
-// Applies runs (skip, count, indices) from a start pixel; false when they leave the frame or
-// end inside a run.
+// Applies runs (skip, count, indices) from a start pixel, as a stream's delta pairs are.
 FlxCheck ApplyRuns(const uint8_t* runs, size_t size, uint32_t start, const uint16_t* palette,
                    std::vector<uint16_t>& frame) {
-  size_t pixel = start, i = 0;
-  while (i < size) {
-    if (i + 2 > size) return FlxCheck::BadRuns;
-    pixel += runs[i];
-    uint32_t count = runs[i + 1];
-    i += 2;
-    if (i + count > size) return FlxCheck::BadRuns;
-    if (pixel + count > frame.size()) return FlxCheck::PastFrame;
-    for (uint32_t k = 0; k < count; ++k) frame[pixel++] = palette[runs[i++]];
+  switch (ApplyDeltaPairs(runs, size, start, frame.data(), frame.size(), palette)) {
+    case StreamCheck::Ok:
+      return FlxCheck::Ok;
+    case StreamCheck::PastPicture:
+      return FlxCheck::PastFrame;
+    default:
+      return FlxCheck::BadRuns;
   }
-  return FlxCheck::Ok;
 }
 
 }  // namespace

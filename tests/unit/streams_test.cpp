@@ -27,6 +27,7 @@
 #include "script/macro_compiler.h"
 #include "script/tokenizer.h"
 #include "session/game_init.h"
+#include "stream_stage.h"
 #include "world/scene.h"
 
 namespace {
@@ -38,7 +39,7 @@ constexpr uint16_t kWidth = 40, kHeight = 10;
 // Frame f: a bar of index 1 + f over columns f .. f + 9 of rows 2 .. 5; colour of index i is
 // 0x0800 * i.
 std::vector<DeltaStreamFrame> Bars(int count) {
-  std::vector<DeltaStreamFrame> frames(size_t(count));
+  std::vector<DeltaStreamFrame> frames(static_cast<size_t>(count));
   for (int f = 0; f < count; ++f) {
     DeltaStreamFrame& fr = frames[size_t(f)];
     for (int i = 1; i < 256; ++i) fr.colours[size_t(i)] = uint16_t(0x0800 * i + 1);
@@ -56,42 +57,10 @@ class StreamTest : public HeadlessTest {
     b().Show();
     InitDisplay(nullptr);
     ASSERT_EQ(SetupDisplay(kDisplayWindowed, 640, 480, 16, kBufferWidth, kBufferHeight, 0), 0);
-    ClearSprites();
-    compositor = Compositor{};
-    AllocateWorkingBlock();
-    background_ = NewPicture16(1016, 480);
-    std::fill_n(background_->Pixels(), 1016 * 480, kScene);
-    compositor.background = compositor.captureBackground = background_.get();
-    SceneEntry& e = scene.entries[0];
-    e = SceneEntry{};
-    std::strcpy(e.name, "FLXT");
-    e.kind = 16;
-    e.placeholder = true;
-    e.x = kEntryX, e.y = kEntryY;
-    e.picture16 = NewPicture16(4, 1);
-    // Depth 0, as the scene's first entry: its own sprite lies within the fade's depth limit.
-    e.sprite = CreateSprite(e.picture16.get(), 0, 16.0f, 0, 0, 1016, 480, 0);
-    scene.view.entryCount = 1;
-    Anima& a = scene.animas[0];
-    a = Anima{};
-    std::strcpy(a.name, "FLXT");
-    a.entry = 0;
-    a.kind = 16;
-    a.placeholder = true;
-    a.frameCount = 2;
-    a.workBufferSize = 20 * 200;
-    a.workBuffer = std::make_unique<uint8_t[]>(a.workBufferSize);
-    scene.animaCount = 1;
-    ResetAnimasForScene();
+    SetUpStreamStage(stage_, kEntryX, kEntryY, 20, kScene);
   }
   void TearDown() override {
-    ResetStreams();
-    scene.animas[0] = Anima{};
-    scene.entries[0] = SceneEntry{};
-    scene.animaCount = 0;
-    scene.view.entryCount = 0;
-    compositor = Compositor{};
-    ClearSprites();
+    TearDownStreamStage(stage_);
     HeadlessTest::TearDown();
   }
 
@@ -99,7 +68,7 @@ class StreamTest : public HeadlessTest {
   const Picture16* Picture() { return static_cast<const Picture16*>(Shown().picture); }
   uint16_t At(int x, int y) { return Picture()->Pixels()[y * Picture()->width + x]; }
 
-  Picture16Ptr background_;
+  StreamStage stage_;
 };
 
 TEST_F(StreamTest, ModeBytesPlaceTheFrame) {
@@ -231,7 +200,7 @@ TEST_F(StreamTest, FixtureMacrosFadeTheSignInAndOut) {
   sceneArchive = OpenPak((dir + "/T.PAK").c_str());
   ASSERT_GE(sceneArchive, 0);
   std::strcpy(scene.animas[0].frames[1].name, "T.FLX");
-  const std::string source = "[INIT]\n  MIXING 8\n  ANIMA FLXT 0 0 6 0\n[FUSE]\n  MIXING 0\n";
+  const std::string source = "[INIT]\n  MIXING 8\n  ANIMA FLXT 0 0 6 0 +\n[FUSE]\n  MIXING 0\n";
   std::memcpy(TextBuffer, source.data(), source.size());
   TextLen = static_cast<int32_t>(source.size());
   TextPos = 0;
