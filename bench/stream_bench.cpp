@@ -1,6 +1,7 @@
 // Delta-frame streams, against Memcpy/640x480 in the same run: a full-screen packed key frame
-// unpacked and applied, a delta that changes a tenth of the pixels, and one frame of the demo's
-// neon sign with the mixing fade running (the player's whole step: chunks, copy, blend, sprite).
+// unpacked and applied, a delta that changes a tenth of the pixels (in spans of 16), and one frame
+// of the demo's neon sign with the mixing fade running (the player's whole step: chunks, copy,
+// blend, sprite).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -56,9 +57,13 @@ BENCHMARK(KeyFrame)->Name("StreamFrame/key640x480");
 
 void TenthDelta(benchmark::State& state) {
   DeltaStreamFrame first = Screen(), second = first;
+  // Spans of 16 pixels at random places, a tenth of the screen, as an animation changes parts
+  // of its picture.
   uint32_t s = 99;
-  for (uint8_t& index : second.indices)
-    if (Next(s) % 10 == 0) index = uint8_t(index == 255 ? 1 : index + 1);
+  for (size_t span = 0; span < second.indices.size() / 16; ++span)
+    if (Next(s) % 10 == 0)
+      for (size_t i = span * 16; i < span * 16 + 16; ++i)
+        second.indices[i] = uint8_t(second.indices[i] == 255 ? 1 : second.indices[i] + 1);
   std::vector<uint8_t> stream = WriteDeltaStream(kW, kH, 0, {first, second});
   PlayFrame(state, stream, 1);
 }

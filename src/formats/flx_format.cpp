@@ -60,18 +60,22 @@ std::vector<uint8_t> PackFlxKey(const std::vector<uint8_t>& bytes) {
 int64_t UnpackFlxKey(const uint8_t* packed, size_t size, uint8_t* out, size_t capacity) {
   size_t written = 0;
   for (size_t i = 0; i < size;) {
-    if (packed[i] != kFlxEscape) {
-      // A span of literals up to the next escape, copied at once.
-      const void* escape = std::memchr(packed + i, kFlxEscape, size - i);
-      size_t n = escape ? size_t(static_cast<const uint8_t*>(escape) - packed) - i : size - i;
-      if (n > capacity - written) return -1;
-      if (out) std::memcpy(out + written, packed + i, n);
-      written += n, i += n;
+    uint8_t b = packed[i];
+    if (b != kFlxEscape) {
+      // Literals up to the next escape, byte by byte: the spans are mostly short.
+      if (written >= capacity) return -1;
+      if (out) out[written] = b;
+      ++written, ++i;
       continue;
     }
-    if (i + 3 > size || packed[i + 2] > capacity - written) return -1;
-    if (out) std::fill(out + written, out + written + packed[i + 2], packed[i + 1]);
-    written += packed[i + 2];
+    if (size - i < 3) return -1;
+    size_t n = packed[i + 2];
+    if (n > capacity - written) return -1;
+    if (out) {
+      uint8_t value = packed[i + 1];
+      for (size_t k = 0; k < n; ++k) out[written + k] = value;
+    }
+    written += n;
     i += 3;
   }
   return int64_t(written);
