@@ -33,6 +33,11 @@ Canvas PaintStreet();
 // covers the sign painted into the street. Frame -1: the board unlit.
 constexpr int kNeonFrames = 24, kNeonX = 436, kNeonY = 96, kNeonWidth = 248, kNeonHeight = 56;
 Canvas PaintNeon(int frame);
+// The taxi that drives through the street now and then (an element).
+Canvas PaintPassingCar();
+// The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.
+Canvas PaintEpisodeScene(int episode);
+Canvas PaintLantern();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 Canvas PaintToolScreen(bool coat);
