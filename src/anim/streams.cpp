@@ -89,8 +89,10 @@ bool SetUpStream(int anima, int track) {
   const Anima& a = scene.animas[anima];
   int frame = track + 1;
   std::vector<uint8_t> bytes;
-  if (frame < 1 || frame >= a.frameCount) return Stop(a, "no such stream");
-  if (!LoadWholePakFile(sceneArchive, a.frames[frame].name, bytes))
+  // Only a placeholder's frames name streams; the others are pictures.
+  if (!a.placeholder || frame < 1 || frame >= a.frameCount) return Stop(a, "no such stream");
+  if (PakFileExists(sceneArchive, a.frames[frame].name) <= 0 ||
+      !LoadWholePakFile(sceneArchive, a.frames[frame].name, bytes))
     return Stop(a, "its member cannot be read");
   return SetUpStreamFrom(anima, std::move(bytes));
 }
