@@ -34,6 +34,10 @@ Canvas PaintLampReflection();
 Canvas PaintGlass();
 // The street outside, 1016 wide, everything painted into the background.
 Canvas PaintStreet();
+// The neon sign over the jeweller's shop, a stream of kNeonFrames frames that loops; its board
+// covers the sign painted into the street. Frame -1: the board unlit.
+constexpr int kNeonFrames = 24, kNeonX = 436, kNeonY = 96, kNeonWidth = 248, kNeonHeight = 56;
+Canvas PaintNeon(int frame);
 // The taxi that drives through the street now and then (an element).
 Canvas PaintPassingCar();
 // The jeweller's door as the lock pick leaves it: open on the dark shop (an element).

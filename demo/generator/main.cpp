@@ -17,6 +17,7 @@
 #include "art.h"
 #include "colour_quantiser.h"
 #include "draw/text.h"
+#include "formats/delta_stream.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/packed_sound_writer.h"
@@ -27,6 +28,7 @@
 #include "platform/host/common/codepage.h"
 #include "script/action_commands.h"
 #include "session/language.h"
+#include "stream_frames.h"
 #include "synth.h"
 #include "voice.h"
 
@@ -334,6 +336,18 @@ Bytes MenuAnimation() {
   return WriteFlx(width, height, palette, flx);
 }
 
+// The street's neon sign as a stream of mode byte 0: its frames quantised to one table.
+Bytes NeonStream() {
+  std::vector<std::vector<uint16_t>> pictures;
+  for (int f = 0; f < kNeonFrames; ++f) pictures.push_back(PaintNeon(f).Colours565());
+  return WriteDeltaStream(kNeonWidth, kNeonHeight, 0, QuantiseStreamFrames(pictures));
+}
+
+// The neon's work buffer in units of 200 bytes: its largest frame, the whole board.
+int NeonWorkUnits() {
+  return int((sizeof(Picture16) + size_t{kNeonWidth} * kNeonHeight * 2 + 199) / 200);
+}
+
 Bytes IconFile(const std::string& stem) {
   static const std::map<std::string, std::pair<int, int>> kSizes = {
       {"BELKA", {792, 48}},   {"RAMKA", {48, 40}}, {"RAMA", {216, 12}}, {"SUWAK", {14, 29}},
@@ -583,23 +597,33 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
   // The street: its scene files, its painted background and its sounds.
-  std::vector<PakItem> streetItems = {{"SC035.CCG", scene("SC035.CCG")},
-                                      {"SC035.ACE", scene("SC035.ACE")},
-                                      {"SC035.SSD", scene("SC035.SSD")},
-                                      {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
-                                      {"TLO035.BM", Plain16(PaintStreet())},
-                                      {"AUTO.BM", Plain16(PaintPassingCar())},
-                                      {"OTWARTE.BM", Plain16(PaintOpenShopDoor())},
-                                      {"KOLT.BM", Plain16(PaintTool("KOLT"))},
-                                      {"MAPA.BM", Plain16(PaintTool("MAPA"))},
-                                      {"ROZKLAD.BM", Plain16(PaintTool("ROZKLAD"))},
-                                      {"KLUCZYK.BM", Plain16(PaintTool("KLUCZYK"))},
-                                      {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
-                                      {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
-                                      {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
-                                      {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
-                                      {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
-                                      {"SC035.FCM", scene("SC035.FCM")}};
+  // The neon sign's stream, and its anima with the work buffer its frames need.
+  Bytes neon = NeonStream();
+  Bytes aci = ReadSource(text / "SC035.ACI");
+  std::string animas(aci.begin(), aci.end());
+  size_t units = animas.find("NEON_UNITS");
+  if (units == std::string::npos) Fail("SC035.ACI has no NEON_UNITS");
+  animas.replace(units, 10, std::to_string(NeonWorkUnits()));
+  std::vector<PakItem> streetItems = {
+      {"SC035.CCG", scene("SC035.CCG")},
+      {"SC035.ACI", Scrambled(StripComments(Bytes(animas.begin(), animas.end())))},
+      {"NEON.FLX", neon},
+      {"SC035.ACE", scene("SC035.ACE")},
+      {"SC035.SSD", scene("SC035.SSD")},
+      {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
+      {"TLO035.BM", Plain16(PaintStreet())},
+      {"AUTO.BM", Plain16(PaintPassingCar())},
+      {"OTWARTE.BM", Plain16(PaintOpenShopDoor())},
+      {"KOLT.BM", Plain16(PaintTool("KOLT"))},
+      {"MAPA.BM", Plain16(PaintTool("MAPA"))},
+      {"ROZKLAD.BM", Plain16(PaintTool("ROZKLAD"))},
+      {"KLUCZYK.BM", Plain16(PaintTool("KLUCZYK"))},
+      {"DRZWI.PSD", EncodeAdpcmMono(DoorCreak(), kNoLoop)},
+      {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
+      {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
+      {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
+      {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
+      {"SC035.FCM", scene("SC035.FCM")}};
   std::vector<Canvas> sparks = PaintSparksFilm();
   for (size_t k = 0; k < sparks.size(); ++k)
     streetItems.push_back({Numbered("SPARK", int(k + 1), 1, ".PBM"), Packed(sparks[k])});

@@ -61,25 +61,91 @@ void PaintShop(Canvas& c) {
   c.FillRect(606, 170, 688, kWallFoot, Flat(Hex(0x2a1c14)));  // the door
   c.FillRect(614, 180, 680, 236, Flat(Hex(0x18202c)));
   c.FillRect(668, 246, 674, 256, Flat(Hex(0xc0a050)));
-  // The neon sign: green letters' glow on a dark board, a red outline.
-  c.FillRect(440, 110, 680, 146, Flat(Hex(0x0c0a0c)));
-  c.Line({440, 110}, {680, 110}, 2, Hex(0xff3040));
-  c.Line({440, 146}, {680, 146}, 2, Hex(0xff3040));
-  // "JEWELS" in neon tube strokes, each letter a few lines in a 20 x 22 cell.
-  using Stroke = std::array<float, 4>;
-  const std::vector<std::vector<Stroke>> letters = {
-      {{14, 0, 14, 18}, {14, 18, 8, 22}, {8, 22, 2, 18}},                                   // J
-      {{2, 0, 2, 22}, {2, 0, 16, 0}, {2, 11, 12, 11}, {2, 22, 16, 22}},                     // E
-      {{0, 0, 4, 22}, {4, 22, 9, 8}, {9, 8, 14, 22}, {14, 22, 18, 0}},                      // W
-      {{2, 0, 2, 22}, {2, 0, 16, 0}, {2, 11, 12, 11}, {2, 22, 16, 22}},                     // E
-      {{2, 0, 2, 22}, {2, 22, 16, 22}},                                                     // L
-      {{16, 0, 2, 0}, {2, 0, 2, 11}, {2, 11, 16, 11}, {16, 11, 16, 22}, {16, 22, 2, 22}}};  // S
-  for (size_t k = 0; k < letters.size(); ++k) {
-    float lx = 470 + k * 34.0f, ly = 117;
-    for (const Stroke& st : letters[k])
-      c.Line({lx + st[0], ly + st[1]}, {lx + st[2], ly + st[3]}, 3, Hex(0x50ff90));
+  // The neon sign's board with its tubes unlit; the sign's stream lights it (PaintNeon).
+  c.Draw(PaintNeon(-1), kNeonX, kNeonY);
+}
+
+// Neon tube letters, each a few strokes in a 16 x 22 cell.
+using Stroke = std::array<float, 4>;
+const std::vector<Stroke>& Letter(char letter) {
+  static const std::vector<Stroke>
+      kJ = {{14, 0, 14, 18}, {14, 18, 8, 22}, {8, 22, 2, 18}},
+      kE = {{2, 0, 2, 22}, {2, 0, 16, 0}, {2, 11, 12, 11}, {2, 22, 16, 22}},
+      kW = {{0, 0, 4, 22}, {4, 22, 9, 8}, {9, 8, 14, 22}, {14, 22, 18, 0}},
+      kL = {{2, 0, 2, 22}, {2, 22, 16, 22}},
+      kS = {{16, 0, 2, 0}, {2, 0, 2, 11}, {2, 11, 16, 11}, {16, 11, 16, 22}, {16, 22, 2, 22}},
+      kK = {{2, 0, 2, 22}, {15, 0, 2, 12}, {6, 9, 16, 22}},
+      kR = {{2, 22, 2, 0},   {2, 0, 12, 0},   {12, 0, 15, 4}, {15, 4, 15, 8},
+            {15, 8, 12, 11}, {12, 11, 2, 11}, {8, 11, 16, 22}};
+  switch (letter) {
+    case 'J':
+      return kJ;
+    case 'W':
+      return kW;
+    case 'L':
+      return kL;
+    case 'S':
+      return kS;
+    case 'K':
+      return kK;
+    case 'R':
+      return kR;
+    default:
+      return kE;
   }
 }
+
+// A word of tube letters from (x, y), each cell `scale` times 16 x 22 and `advance` apart; with
+// `slant` the letters lean as script does.
+void Tubes(Canvas& c, const char* word, float x, float y, float scale, float advance, float slant,
+           float width, Rgb colour, uint32_t dark) {
+  for (int k = 0; word[k]; ++k) {
+    if (dark >> k & 1) continue;
+    float lx = x + float(k) * advance;
+    for (const Stroke& st : Letter(word[k])) {
+      Pt a{lx + scale * (st[0] + slant * (22 - st[1])), y + scale * st[1]};
+      Pt b{lx + scale * (st[2] + slant * (22 - st[3])), y + scale * st[3]};
+      c.Line(a, b, width, colour);
+    }
+  }
+}
+
+}  // namespace
+
+// The sign: "KESSLER" in green script, "JEWELLER" in red beneath it. The green hums softly and
+// steadily round the loop; the red flickers: off for two frames, a letter out, a dim moment.
+// Frame -1 is the board with every tube unlit.
+Canvas PaintNeon(int frame) {
+  Canvas c(kNeonWidth, kNeonHeight);
+  c.FillRect(0, 0, kNeonWidth, kNeonHeight, Flat(Hex(0x0c0a0c)));
+  c.Line({2, 2}, {kNeonWidth - 2.0f, 2}, 2, Hex(0x5a1820));
+  c.Line({2, kNeonHeight - 3.0f}, {kNeonWidth - 2.0f, kNeonHeight - 3.0f}, 2, Hex(0x5a1820));
+  Rgb greenOff = Hex(0x1c2a22), redOff = Hex(0x2e1418);
+  Tubes(c, "KESSLER", 33, 6, 1.0f, 26, 0.25f, 3, greenOff, 0);
+  Tubes(c, "JEWELLER", 68, 36, 0.5f, 14, 0, 2, redOff, 0);
+  if (frame < 0) return c;
+  const float kTwoPi = 6.2831853f;
+  float hum = 0.9f + 0.1f * std::sin(kTwoPi * float(frame) / kNeonFrames);
+  Rgb green = Scale(Hex(0x50ff90), hum);
+  Tubes(c, "KESSLER", 33, 6, 1.0f, 26, 0.25f, 3, green, 0);
+  c.Glow(124, 17, 110, green, 0.25f);
+  float red = 1.0f;
+  uint32_t dark = 0;
+  if (frame == 7 || frame == 8) red = 0;
+  if (frame == 9) red = 0.45f;
+  if (frame >= 15 && frame <= 17) dark = 1u << 5;  // the second L is out
+  if (frame == 20) red = 0.7f;
+  if (red > 0) {
+    Rgb colour = Mix(redOff, Hex(0xff3040), red);
+    Tubes(c, "JEWELLER", 68, 36, 0.5f, 14, 0, 2, colour, dark);
+    c.Line({2, 2}, {kNeonWidth - 2.0f, 2}, 2, colour);
+    c.Line({2, kNeonHeight - 3.0f}, {kNeonWidth - 2.0f, kNeonHeight - 3.0f}, 2, colour);
+    c.Glow(124, 42, 70, colour, 0.2f * red);
+  }
+  return c;
+}
+
+namespace {
 
 // The fuse box on the right house's wall.
 void PaintFuseBox(Canvas& c) {

@@ -7,6 +7,7 @@
 
 #include "anim/hero_shadow.h"
 #include "anim/stepping.h"
+#include "anim/streams.h"
 #include "audio/effects.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
@@ -96,10 +97,37 @@ void DriveShadow(int index, const Anima& a) {
   DrawPersonShadow(b.who, e.x + track.frames[k].dx, e.y + track.frames[k].dy, b.size / 100.0f);
 }
 
+// A streamed anima's step: the macro bound to the frame it is about to show starts, the frame's
+// sounds play, the stream shows it; at the end mode 5 stops and mode 6 starts again. A damaged
+// stream stops as if it had ended.
+void StepStreamedAnima(int index, Anima& a) {
+  if (StreamEnded(index)) {
+    EndRun(a);
+    return;
+  }
+  ActivateAnimaFrameMacro(index, streamPlayer.index, a.run.track);
+  a.currentFrame = streamPlayer.index;
+  PlayStepEffects(a);
+  if (!StepStream(index)) {
+    EndRun(a);
+    return;
+  }
+  if (!StreamEnded(index)) return;
+  if (a.run.mode == kLastMode)
+    RewindStream(index);
+  else
+    EndRun(a);
+}
+
 void StepAnima(int index) {
   Anima& a = scene.animas[index];
-  if (a.stopped || a.run.mode >= kFirstStreamMode) return;
+  if (a.stopped) return;
   if (index < kMaxAnimaTimers && gameClock.animaFrameTimers[index] > 0) return;
+  if (a.run.mode >= kFirstStreamMode) {
+    SetTimer(index, a.run.delay);
+    StepStreamedAnima(index, a);
+    return;
+  }
   PlayStepEffects(a);
   SetTimer(index, a.run.delay);
   ShowAnimaFrame(a);
@@ -118,6 +146,38 @@ void ShadePicture8(Picture8* p, int level) {
     if (c != 0) c = ShadeColour(c, level);
 }
 
+// Modes 5 and 6: the stream is the anima's frame track + 1 and becomes its current track.
+// Started backward it sets up no stream and plays nothing. The stream another anima played
+// stops: the film buffer is this one's now.
+AnimaStart StartStream(const AnimaRequest& r) {
+  Anima& a = scene.animas[r.anima];
+  if (r.track < 0 || r.track + 1 >= a.frameCount) return AnimaStart::Refused;
+  if (r.first != 0) {
+    LogLine("ANIMA %s: mode %d backward plays no stream", a.name, r.mode);
+    return AnimaStart::NoStream;
+  }
+  int previous = streamPlayer.anima;
+  if (previous >= 0 && previous != r.anima && InScene(previous)) {
+    Anima& other = scene.animas[previous];
+    if (!other.stopped && other.run.mode >= kFirstStreamMode) EndRun(other);
+  }
+  TellOwner(a);
+  a.run = AnimaRun{};
+  a.run.mode = static_cast<int16_t>(r.mode);
+  a.run.delay = static_cast<int16_t>(r.delay);
+  a.run.track = static_cast<int16_t>(r.track);
+  a.stopAtFrame = -1;
+  a.currentFrame = 0;
+  SetTimer(r.anima, r.delay);
+  if (!SetUpStream(r.anima, r.track)) {
+    a.stopped = 1;  // a stream that cannot play has ended at once
+    return AnimaStart::EndedAtOnce;
+  }
+  a.stopped = 0;
+  if (AnimaModeCounts(r.mode)) a.ownerMacro = static_cast<int16_t>(r.owner);
+  return AnimaStart::Running;
+}
+
 }  // namespace
 
 bool AnimaModeCounts(int mode) {
@@ -134,16 +194,9 @@ int TrackFrame(const Anima& a, int track, int position) {
 AnimaStart StartAnima(const AnimaRequest& r) {
   if (!InScene(r.anima) || r.mode < 1 || r.mode > kLastMode) return AnimaStart::Refused;
   Anima& a = scene.animas[r.anima];
-  bool usesTrack = r.mode >= 3;
-  if (usesTrack && (r.track < 0 || r.track >= std::min<int>(a.trackCount, kMaxTracks)))
+  if (r.mode >= kFirstStreamMode) return StartStream(r);
+  if (TrackMode(r.mode) && (r.track < 0 || r.track >= std::min<int>(a.trackCount, kMaxTracks)))
     return AnimaStart::Refused;
-  if (r.mode >= kFirstStreamMode) {
-    // Streams arrive with their own layer; until then a stream mode plays nothing. Started
-    // backward it would set up no stream at all, so it stays without effect then too.
-    LogLine("ANIMA %s: mode %d %s plays no stream", a.name, r.mode,
-            r.first == 0 ? "(streams not built yet)" : "backward");
-    return AnimaStart::NoStream;
-  }
   // A restart takes the anima from the macro whose counted run it was.
   TellOwner(a);
   bool forward = r.first == 0;
@@ -246,6 +299,7 @@ void BindAnimaShadow(int anima, int who, int track, int n) {
 
 void ResetAnimasForScene() {
   for (AnimaShadowBinding& b : animaShadows) b = AnimaShadowBinding{};
+  ResetStreams();
   for (Anima& a : scene.animas) {
     a.stopped = 1;
     a.ownerMacro = -1;

@@ -20,7 +20,7 @@ enum class AnimaStart {
   Refused,      // an operand is out of range: nothing happens
   Running,      // the anima runs
   EndedAtOnce,  // an empty track: nothing to show, the run is over already
-  NoStream,     // a stream mode: nothing plays until streams exist
+  NoStream,     // a stream mode started backward: no stream is set up, nothing plays
 };
 
 // The modes that count as an action of the starting macro.

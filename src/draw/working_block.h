@@ -10,6 +10,9 @@
 
 constexpr int kPortraitSize = 132;
 constexpr size_t kWorkPictureBytes = 300000;
+// The streamed animas' frame picture: 16-bit pixels, a region of its own so that clearing it
+// touches nothing else. Last in the block, for its odd size.
+constexpr size_t kFilmBufferBytes = 2229999;
 
 // Each region is as large as its largest use; the picture regions are whole Picture16 blocks of
 // their size.
@@ -27,5 +30,6 @@ struct WorkingBlock {
   Picture16* portraits[2] = {};      // 132 x 132 each
   Picture16* fadePicture = nullptr;  // 640 x 480: the screen as a fade leaves it
   Picture16* fadeGoal = nullptr;     // 640 x 480: the screen as the fade ends
+  uint8_t* filmBuffer = nullptr;     // kFilmBufferBytes
 };
 extern WorkingBlock workingBlock;

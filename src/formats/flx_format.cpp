@@ -1,8 +1,10 @@
 // FLX animations: writing key frames and decoding every chunk kind with bounds checks.
 #include "formats/flx_format.h"
 #include "formats/byte_order.h"
+#include "formats/delta_stream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,21 +27,17 @@ std::vector<uint8_t> FullRuns(const FlxFrame& frame) {
   return runs;
 }
 
-// Applies runs (skip, count, indices) from a start pixel; false when they leave the frame or
-// end inside a run.
+// Applies runs (skip, count, indices) from a start pixel, as a stream's delta pairs are.
 FlxCheck ApplyRuns(const uint8_t* runs, size_t size, uint32_t start, const uint16_t* palette,
                    std::vector<uint16_t>& frame) {
-  size_t pixel = start, i = 0;
-  while (i < size) {
-    if (i + 2 > size) return FlxCheck::BadRuns;
-    pixel += runs[i];
-    uint32_t count = runs[i + 1];
-    i += 2;
-    if (i + count > size) return FlxCheck::BadRuns;
-    if (pixel + count > frame.size()) return FlxCheck::PastFrame;
-    for (uint32_t k = 0; k < count; ++k) frame[pixel++] = palette[runs[i++]];
+  switch (ApplyDeltaPairs(runs, size, start, frame.data(), frame.size(), palette)) {
+    case StreamCheck::Ok:
+      return FlxCheck::Ok;
+    case StreamCheck::PastPicture:
+      return FlxCheck::PastFrame;
+    default:
+      return FlxCheck::BadRuns;
   }
-  return FlxCheck::Ok;
 }
 
 }  // namespace
@@ -62,15 +60,22 @@ std::vector<uint8_t> PackFlxKey(const std::vector<uint8_t>& bytes) {
 int64_t UnpackFlxKey(const uint8_t* packed, size_t size, uint8_t* out, size_t capacity) {
   size_t written = 0;
   for (size_t i = 0; i < size;) {
-    if (packed[i] != kFlxEscape) {
+    uint8_t b = packed[i];
+    if (b != kFlxEscape) {
+      // Literals up to the next escape, byte by byte: the spans are mostly short.
       if (written >= capacity) return -1;
-      if (out) out[written] = packed[i];
+      if (out) out[written] = b;
       ++written, ++i;
       continue;
     }
-    if (i + 3 > size || packed[i + 2] > capacity - written) return -1;
-    if (out) std::fill(out + written, out + written + packed[i + 2], packed[i + 1]);
-    written += packed[i + 2];
+    if (size - i < 3) return -1;
+    size_t n = packed[i + 2];
+    if (n > capacity - written) return -1;
+    if (out) {
+      uint8_t value = packed[i + 1];
+      for (size_t k = 0; k < n; ++k) out[written + k] = value;
+    }
+    written += n;
     i += 3;
   }
   return int64_t(written);

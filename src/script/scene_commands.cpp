@@ -11,6 +11,7 @@
 #include "anim/faces.h"
 #include "anim/hero_draw.h"
 #include "anim/scene_refresh.h"
+#include "anim/streams.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
 #include "draw/sprites.h"
@@ -192,6 +193,12 @@ void SetDarknessAnimaCommand(int, Command& c) {
 void ClearAnimaBufferCommand(int, Command& c) {
   Anima* a = AnimaOf(c.a);
   if (a && a->workBuffer) std::memset(a->workBuffer.get(), 0, a->workBufferSize);
+}
+
+// MIXING n: the playing stream fades in with step n, or, for n of 0 or less, fades out near its
+// end (anim/streams.h).
+void MixingCommand(int, Command& c) {
+  SetMixing(c.a);
 }
 
 // --- Scene entries ------------------------------------------------------------------------

@@ -45,6 +45,7 @@ void AnimaDelayCommand(int m, Command& c);
 void AnimaEffectCommand(int m, Command& c);
 void SetDarknessAnimaCommand(int m, Command& c);
 void ClearAnimaBufferCommand(int m, Command& c);
+void MixingCommand(int m, Command& c);
 void SetPositionECommand(int m, Command& c);
 void SetPositionEVCommand(int m, Command& c);
 void MoveECommand(int m, Command& c);
@@ -91,6 +92,7 @@ constexpr void AddSceneCommands(std::array<CommandHandler, code::kCodes>& t) {
   t[112] = SetPositionEVCommand;
   t[117] = ExitGameCommand;
   t[124] = AnimaDelayCommand;
+  t[128] = MixingCommand;
   t[129] = RefreshScreenCommand;
   t[130] = ClearAnimaBufferCommand;
   t[131] = RunAvxCommand;

@@ -240,7 +240,8 @@ void AllocateWorkingBlock() {
                           portrait,
                           portrait,
                           screen,
-                          screen};
+                          screen,
+                          kFilmBufferBytes};
   size_t total = 0;
   for (size_t s : sizes) total += s;
   workingBlock.bytes = std::make_unique<uint8_t[]>(total);
@@ -263,6 +264,7 @@ void AllocateWorkingBlock() {
     p = PlacePicture(next(portrait), kPortraitSize, kPortraitSize);
   workingBlock.fadePicture = PlacePicture(next(screen), 640, 480);
   workingBlock.fadeGoal = PlacePicture(next(screen), 640, 480);
+  workingBlock.filmBuffer = next(kFilmBufferBytes);
 }
 
 void LoadGlobalAssets() {

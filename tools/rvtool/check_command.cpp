@@ -18,7 +18,9 @@
 #include "commands.h"
 #include "draw/picture_file.h"
 #include "draw/sprites.h"
+#include "draw/working_block.h"
 #include "formats/avx_format.h"
+#include "formats/delta_stream.h"
 #include "formats/dlg_format.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
@@ -445,7 +447,9 @@ void CheckSceneCommands(const std::string& where) {
       case code::kAnima:
         if (c.d < 1 || c.d > 6)
           Problem("%s: ANIMA %s: mode %d is not 1 to 6", where.c_str(), a ? a->name : "?", c.d);
-        else if (c.d >= 3 && trackOutside(c.e))
+        else if (c.d >= 5 && frameOutside(c.e + 1))
+          Problem("%s: ANIMA %s: no stream %d", where.c_str(), a->name, c.e);
+        else if (c.d >= 3 && c.d <= 4 && trackOutside(c.e))
           Problem("%s: ANIMA %s: no track %d", where.c_str(), a->name, c.e);
         break;
       case 28:  // SHOWANIMAFRAME
@@ -520,6 +524,46 @@ void CheckSceneInsertions(const std::string& where, const char* sceneFile) {
   ClosePak(archive);
 }
 
+// Every stream of the scene's placeholder animas played to its end: its first frame carries a
+// colour table and the whole picture (a rewind shows it right), and every frame fits the
+// anima's work buffer.
+void CheckStreams(const std::string& where) {
+  for (int i = 0; i < scene.animaCount; ++i) {
+    const Anima& a = scene.animas[i];
+    if (!a.placeholder) continue;
+    for (int f = 1; f < a.frameCount; ++f) {
+      std::vector<uint8_t> bytes = Member(sceneArchive, a.frames[f].name);
+      DecodedStream stream;
+      StreamCheck check =
+          DecodeDeltaStream(bytes.data(), bytes.size(), kFilmBufferBytes / 2, stream);
+      const char* name = a.frames[f].name;
+      if (check != StreamCheck::Ok) {
+        Problem("%s: stream %s of %s: %s after %zu frames", where.c_str(), name, a.name,
+                StreamCheckText(check), stream.pictures.size());
+        continue;
+      }
+      if (stream.pictures.empty()) continue;
+      // The first frame again over a picture of another colour: a complete frame leaves none.
+      StreamCursor cursor;
+      std::vector<uint16_t> other(stream.head.Pixels(), 0xFFFF);
+      ReadStreamFrame(bytes.data(), bytes.size(), stream.head, cursor, other.data());
+      if (stream.chunkTypes[0].empty() || stream.chunkTypes[0][0] != kStreamColours ||
+          other != stream.pictures[0])
+        Problem("%s: stream %s of %s: its first frame lacks a colour table or pixels",
+                where.c_str(), name, a.name);
+      for (size_t k = 0; k < stream.rects.size(); ++k) {
+        const StreamRect& r = stream.rects[k];
+        size_t need = 4 + size_t(std::min<int>(r.width, 640)) * size_t(r.height) * 2;
+        if (need > a.workBufferSize) {
+          Problem("%s: stream %s of %s: frame %zu needs %zu bytes of work buffer, it has %u",
+                  where.c_str(), name, a.name, k + 1, need, a.workBufferSize);
+          break;
+        }
+      }
+    }
+  }
+}
+
 void CheckScenes(const std::string& gamePath, int archive) {
   // The two global faces come with the session; scripts name them.
   for (int set = 0; set < kFirstSceneFace; ++set)
@@ -546,6 +590,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckTools(gamePath + ": scene " + entry.name);
       CheckSceneCommands(gamePath + ": scene " + entry.name);
       CheckSceneInsertions(gamePath + ": scene " + entry.name, entry.name);
+      CheckStreams(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
         if (!scene.sounds[i].sample)

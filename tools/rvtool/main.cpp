@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"avx", AvxCommand, "make, describe, verify and extract movies"},
     {"dlg", DlgCommand, "make and list movie subtitles"},
     {"save", SaveCommand, "describe and check savegames with the game's own reader"},
+    {"stream", StreamCommand, "encode PNG frames as an anima's stream, decode and describe one"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 
