@@ -330,7 +330,7 @@ Bytes MenuAnimation() {
     for (uint16_t colour : picture) frame.push_back(indexOf[colour]);
     flx.push_back(frame);
   }
-  return WriteFlx(width, height, palette, flx);
+  return WriteFlx(width, height, palette, flx, true);
 }
 
 Bytes IconFile(const std::string& stem) {
@@ -347,7 +347,14 @@ Bytes IconFile(const std::string& stem) {
   for (const char* kind : {"A_UP", "A_DN", "OPT"})
     if (stem.rfind(kind, 0) == 0 && stem.size() == std::strlen(kind) + 3)
       return Plain16(PaintToolButton(kind, stem[std::strlen(kind)] == '2'));
-  if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
+  if (stem.rfind("LOGO", 0) == 0) {
+    // The publisher first, then its demo studio, then the game.
+    const char* name = stem == "LOGOP1" ? "VELMORA"
+                       : stem == "LOGO" ? "VELMORA DEMO STUDIO"
+                                        : "ROOK VANTELL";
+    return Lettered(Logo(int(stem.size())), (640 - StringWidth(kLargeFont, name)) / 2, 200, 0xFE60,
+                    name, kLargeFont);
+  }
   std::string family;
   int number;
   SplitName(stem, family, number);

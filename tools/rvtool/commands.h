@@ -17,6 +17,7 @@ int MacrosCommand(int argc, char** argv);
 int WalkCommand(int argc, char** argv);
 int AvxCommand(int argc, char** argv);
 int DlgCommand(int argc, char** argv);
+int FlxCommand(int argc, char** argv);
 
 // The walk-area check of the loaded scene: one report per finding; answers how many are faults
 // (warnings are not).

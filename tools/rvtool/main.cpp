@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"walk", WalkCommand, "plan a walk over a scene's walk area, draw it, check the area"},
     {"avx", AvxCommand, "make, describe, verify and extract movies"},
     {"dlg", DlgCommand, "make and list movie subtitles"},
+    {"flx", FlxCommand, "make, describe and extract the main menu's animations"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 

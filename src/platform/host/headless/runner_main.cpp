@@ -18,6 +18,7 @@
 #include "formats/wav_format.h"
 #include "frame/configuration.h"
 #include "platform/host/common/registry_file.h"
+#include "platform/host/common/test_switches.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/script.h"
 
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
   headless::Backend& b = headless::TheBackend();
   b.Reset(scenario.env);
   b.Install(registry, out + "/instance.lock");
+  host::mainMenuStart = scenario.mainMenuStart;
   headless::ScheduleScenario(scenario, b, out);
   b.onExit = [&](int code) {
     WriteLines(out + "/presents.log", PresentLog(b));
