@@ -1,7 +1,7 @@
 // rvtool flx: the main menu's animations made from PNG frames, described and taken apart again.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,6 @@ int Fail(const std::string& message) {
 int Create(const std::vector<std::string>& args) {
   if (args.size() < 2) return Fail("create needs OUT.FLX and at least one FRAME.png");
   std::vector<std::vector<uint16_t>> pictures;
-  std::map<uint16_t, uint32_t> counts;
   uint32_t width = 0, height = 0;
   for (size_t f = 1; f < args.size(); ++f) {
     std::vector<uint8_t> bytes;
@@ -54,27 +53,15 @@ int Create(const std::vector<std::string>& args) {
       return Fail(args[f] + ": not the size of the first frame");
     }
     std::vector<uint16_t> picture(size_t(width) * height);
-    for (size_t i = 0; i < picture.size(); ++i) {
+    for (size_t i = 0; i < picture.size(); ++i)
       picture[i] = To565(image.rgba[4 * i], image.rgba[4 * i + 1], image.rgba[4 * i + 2]);
-      ++counts[picture[i]];
-    }
     pictures.push_back(std::move(picture));
   }
   if (pictures.size() > 65535) return Fail("more than 65535 frames");
-  std::vector<ColourCount> colours;
-  for (auto [c, n] : counts) colours.push_back({c, n});
-  std::vector<uint16_t> chosen = ChoosePalette(colours, 256);
-  std::vector<size_t> index = MapToPalette(chosen, colours);
-  std::map<uint16_t, uint8_t> toIndex;
-  for (size_t i = 0; i < colours.size(); ++i) toIndex[colours[i].colour] = uint8_t(index[i]);
+  IndexedPictures indexed = QuantisePictures(pictures, 256);
   uint16_t palette[256] = {};
-  std::copy(chosen.begin(), chosen.end(), palette);
-  std::vector<FlxFrame> frames;
-  for (const auto& picture : pictures) {
-    FlxFrame frame(picture.size());
-    for (size_t i = 0; i < picture.size(); ++i) frame[i] = toIndex[picture[i]];
-    frames.push_back(std::move(frame));
-  }
+  std::copy(indexed.palette.begin(), indexed.palette.end(), palette);
+  std::vector<FlxFrame> frames = std::move(indexed.pictures);
   std::vector<uint8_t> out = WriteFlx(uint16_t(width), uint16_t(height), palette, frames, true);
   if (!host::WriteWholeFile(args[0], out.data(), out.size()))
     return Fail(args[0] + ": cannot be written");
