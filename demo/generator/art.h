@@ -18,17 +18,27 @@ struct Office {
   Canvas background;
   Element desk, lamp, cabinet;
   Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
+  Element drawer;   // the desk's top right drawer front, lit as the desk
+  Element paper, blotter;  // a loose letter and the blotter it lies under, on the desk top
 };
 Office PaintOffice();
 // The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.
 constexpr int kClockFrames = 4;
 Canvas PaintClock(int quarter);
+// The ceiling fan, an anima: its blades turned by an eighth of a turn a frame (0 to 3).
+constexpr int kFanFrames = 4;
+Canvas PaintFan(int frame);
 // The desk lamp as the window glass mirrors it (the scripts blend it faintly over the glass),
 // and the empty glass it is shown in.
 Canvas PaintLampReflection();
 Canvas PaintGlass();
 // The street outside, 1016 wide, everything painted into the background.
 Canvas PaintStreet();
+// The taxi that drives through the street now and then (an element).
+Canvas PaintPassingCar();
+// The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.
+Canvas PaintEpisodeScene(int episode);
+Canvas PaintLantern();
 Canvas PaintFarewell();
 Canvas PaintMenuBackground();
 Canvas PaintToolScreen(bool coat);

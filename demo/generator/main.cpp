@@ -484,6 +484,32 @@ Bytes DialogueFile(const fs::path& source, char language, std::vector<PakItem>& 
   return Bytes(out.begin(), out.end());
 }
 
+// A source of an episode's scene: its own file when the text folder has one, else the shared
+// one with the scene's number put in.
+Bytes EpisodeSource(const fs::path& text, const std::string& base, const std::string& ext) {
+  if (fs::exists(text / (base + ext))) return ReadSource(text / (base + ext));
+  Bytes shared = ReadSource(text / ("EPISODE" + ext));
+  std::string source(shared.begin(), shared.end()), number = base.substr(2);
+  for (size_t at = source.find("@N@"); at != std::string::npos; at = source.find("@N@", at))
+    source.replace(at, 3, number);
+  return Bytes(source.begin(), source.end());
+}
+
+// The four episodes' opening scenes the temporary game-over menu leads to.
+void WriteEpisodeScenes(const fs::path& text, const fs::path& game) {
+  const int numbers[] = {1, 32, 75, 100};
+  for (int episode = 1; episode <= 4; ++episode) {
+    std::string base = Numbered("SC", numbers[episode - 1], 3, "");
+    std::vector<PakItem> items = {
+        {base + ".CCG", Scrambled(StripComments(EpisodeSource(text, base, ".CCG")))},
+        {base + ".ACE", Scrambled(StripComments(EpisodeSource(text, base, ".ACE")))},
+        {base + ".MCC", Scrambled(EpisodeSource(text, base, ".MCC"))},
+        {"TLO" + base.substr(2) + ".BM", Plain16(PaintEpisodeScene(episode))}};
+    if (episode == 3) items.push_back({"LATARKA.BM", Plain16(PaintLantern())});
+    WritePakFile(GamePath(game, ActionArchiveOf(base + ".CCG")), items);
+  }
+}
+
 void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   Office office = PaintOffice();
   std::vector<PakItem> speech;
@@ -508,6 +534,10 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"ODLAMPA.BM", Plain16(PaintLampReflection())},
       {"SZYBA.BM", Plain16(PaintGlass())},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
+      {"SZUFLADA.BM", Plain16(office.drawer.picture)},
+      {"PAPIER.BM", Plain16(office.paper.picture)},
+      {"BIBULA.BM", Plain16(office.blotter.picture)},
+      {"WENT.BM", Plain16(PaintFan(0))},
       {"SPINKA.BM", Plain16(PaintTool("SPINKA"))},
       {"WIZYTOWKA.BM", Plain16(PaintTool("WIZYTOWKA"))},
       {"WYTRYCH.BM", Plain16(PaintTool("WYTRYCH"))},
@@ -524,6 +554,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
   for (int quarter = 1; quarter < kClockFrames; ++quarter)
     officeItems.push_back({Numbered("ZEGAR", quarter, 1, ".BM"), Plain16(PaintClock(quarter))});
+  for (int frame = 1; frame < kFanFrames; ++frame)
+    officeItems.push_back({Numbered("WENT", frame, 1, ".BM"), Plain16(PaintFan(frame))});
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
   // The client's walking frames: the five painted directions, twelve frames a stride each.
   const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
@@ -550,6 +582,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
                 {"SC035.SSD", scene("SC035.SSD")},
                 {"SC035.MCC", Scrambled(ReadSource(text / "SC035.MCC"))},
                 {"TLO035.BM", Plain16(PaintStreet())},
+                {"AUTO.BM", Plain16(PaintPassingCar())},
                 {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
                 {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
                 {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)}});
@@ -557,6 +590,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
                {{"SC008B.CCG", scene("SC008B.CCG")},
                 {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
                 {"DAWN.BM", Plain16(PaintFarewell())}});
+  WriteEpisodeScenes(text, game);
 }
 
 // The installer's registry key for the game directory; an existing file keeps the player's

@@ -188,6 +188,35 @@ Canvas LitCutOut(const Canvas& room, const Element& e) {
   return out;
 }
 
+Canvas PaintBlotter() {
+  Canvas b(56, 14);
+  b.FillPolygon({{6, 0}, {52, 0}, {56, 14}, {0, 14}}, Flat(Hex(0x2c4a30)));
+  b.FillRect(0, 11, 56, 14, Flat(Hex(0x6a4a28)));
+  return b;
+}
+
+Canvas PaintLetter() {
+  Canvas l(30, 12);
+  l.FillPolygon({{4, 0}, {28, 1}, {30, 12}, {0, 11}}, Flat(Hex(0xe8e0c8)));
+  for (int row = 0; row < 3; ++row)
+    l.Line({6, 3.0f + row * 3}, {24, 3.5f + row * 3}, 1, Hex(0x504840), 0.7f);
+  return l;
+}
+
+// A thing on the desk top under the lamp: its own colours, warmed and shaded as the room is
+// where it lies.
+Canvas LitSheet(const Canvas& room, const Element& e) {
+  Canvas out(e.picture.width(), e.picture.height());
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      float alpha = e.picture.Alpha(x, y);
+      if (alpha < 0.5f) continue;
+      Rgb own = e.picture.At(x, y), lit = room.At(e.x + x, e.y + y);
+      out.Blend(x, y, Mix(own, lit, 0.45f), 1);
+    }
+  return out;
+}
+
 }  // namespace
 
 Office PaintOffice() {
@@ -218,7 +247,26 @@ Office PaintOffice() {
   lamp.picture = LitCutOut(c, lamp);
   Element cabinet{CabinetShape(), 20, 188};
   cabinet.picture = LitCutOut(c, cabinet);
-  return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}};
+  // The drawer front is the desk's own, cut from it: closed it looks the same; pulled out the
+  // desk's painted front shows above it as the drawer's side.
+  Element drawer{desk.picture.Crop(170, 36, 74, 20), desk.x + 170, desk.y + 36};
+  Element blotter{PaintBlotter(), 240, 264};
+  blotter.picture = LitSheet(c, blotter);
+  Element paper{PaintLetter(), 228, 262};
+  paper.picture = LitSheet(c, paper);
+  return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}, drawer, paper, blotter};
+}
+
+Canvas PaintFan(int frame) {
+  Canvas f(120, 44);
+  f.FillRect(58, 0, 62, 20, Flat(Hex(0x1c1c1c)));  // the rod from the ceiling
+  for (int blade = 0; blade < 4; ++blade) {
+    float a = (blade * 90 + frame * 22.5f) * 3.14159265f / 180;
+    Pt tip{60 + 56 * std::cos(a), 26 + 12 * std::sin(a)};
+    f.Line({60, 26}, tip, 7 - 3 * std::fabs(std::sin(a)), Hex(0x4a3422));
+  }
+  f.FillEllipse(60, 26, 9, 6, Flat(Hex(0x2a2a2a)));
+  return f;
 }
 
 Canvas PaintClock(int quarter) {

@@ -163,3 +163,19 @@ Canvas PaintStreet() {
   c.Grain(0.05f, 35);
   return c;
 }
+
+// The car that passes now and then: a pale taxi seen from the side, its lamps lit, on a
+// transparent ground so that it drives over the street.
+Canvas PaintPassingCar() {
+  Canvas c(220, 84);
+  c.FillPolygon({{4, 70}, {12, 40}, {60, 36}, {86, 8}, {150, 8}, {178, 36}, {214, 42}, {216, 70}},
+                [](float, float y) { return Mix(Hex(0xc8a040), Hex(0x604818), y / 84); });
+  c.FillPolygon({{92, 14}, {146, 14}, {168, 36}, {74, 36}}, Flat(Hex(0x1a2230)));
+  c.FillRect(112, 2, 132, 8, Flat(Hex(0xfff0a0)));  // the roof sign
+  for (float wx : {46.0f, 176.0f}) {
+    c.FillEllipse(wx, 70, 13, 13, Flat(Hex(0x0c0c0e)));
+    c.FillEllipse(wx, 70, 5, 5, Flat(Hex(0x707078)));
+  }
+  c.FillEllipse(212, 50, 4, 4, Flat(Hex(0xfff0c0)));
+  return c;
+}

@@ -72,6 +72,14 @@ void RecordSpeech(int channel, int volume) {
   effects.channels[channel].volume = static_cast<int16_t>(volume);
 }
 
+// A line is traced under the channel asked for; with the sides swapped, also the one it plays on.
+void TraceSpeech(int channel, int mapped, const char* name) {
+  if (mapped == channel)
+    TraceSound("%d speech %s", channel, name);
+  else
+    TraceSound("%d speech %s (plays on %d)", channel, name, mapped);
+}
+
 // A finished sample from "GLOBAL.PAK", played as it is.
 int PlayGlobalSample(int channel, const char* name, int volume) {
   int mapped = MapChannel(channel);
@@ -90,7 +98,7 @@ int PlayGlobalSample(int channel, const char* name, int volume) {
     return 0;
   PlaySample(mapped, buffer, volume * config.SFXVol / 64);
   RecordSpeech(channel, volume);
-  TraceSound("%d speech %s", channel, name);
+  TraceSpeech(channel, mapped, name);
   return 1;
 }
 
@@ -214,7 +222,7 @@ int PlaySpeech(int channel, const char* name, int volume, bool fromGlobal) {
   PlaySample(mapped, buffer, volume * config.TalkVol / 64);
   RecordSpeech(channel, volume);
   effects.talkDuration = static_cast<float>(ReadSampleHeader(buffer).length) / 44100.0f;
-  TraceSound("%d speech %s", channel, member);
+  TraceSpeech(channel, mapped, member);
   return 1;
 }
 

@@ -390,6 +390,9 @@ int MapChannel(int channel) {
 void ToggleReverseStereo() {
   sound.reverseStereo = sound.reverseStereo ? 0 : 2;
 }
+void SetReverseStereo(int on) {
+  sound.reverseStereo = on ? 2 : 0;
+}
 void SetSurround(int on) {
   sound.surround = on ? 1 : 0;
 }

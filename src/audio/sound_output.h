@@ -88,6 +88,7 @@ int IsChannelPlaying(int channel);
 void SetChannelVolume(int channel, int volume);
 uint32_t ChannelPosition(int channel);
 void ToggleReverseStereo();
+void SetReverseStereo(int on);
 void SetSurround(int on);
 
 // The volume model, in hundredths of a decibel.

@@ -4,9 +4,9 @@
 #include "audio/sound_output.h"
 #include "draw/sprites.h"
 #include "frame/configuration.h"
-#include "frontend/movie_player.h"
 #include "frame/diagnostics.h"
 #include "frontend/main_menu.h"
+#include "frontend/movie_player.h"
 #include "platform/display.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/paths.h"
@@ -81,6 +81,9 @@ int WinMain() {
   CreateKeyboard();
   soundAvailable = SoundInit(PumpMessages, 44100) == 0 ? 1 : 0;
   config.soundAvailable = soundAvailable;
+  // The options saved last time: the option page only flips them, so they start as stored.
+  SetReverseStereo(config.RevStereoOnOff);
+  SetSurround(config.SurroundOnOff);
   Win().Show();
   appFrame.gameCursorInside = 1;
   InitDisplay(OnDisplayReady);

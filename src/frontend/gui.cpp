@@ -15,6 +15,7 @@
 #include "draw/view.h"
 #include "platform/app_services.h"
 #include "platform/frame_clock.h"
+#include "platform/host/host.h"
 #include "platform/input.h"
 
 GuiState gui;
@@ -36,6 +37,7 @@ void ResetWindow(GuiWindow& w) {
   w.controlCount = 0;
   std::fill(std::begin(w.keys), std::end(w.keys), int16_t{0});
   w.textured = 0;
+  w.title[0] = 0;
   w.textureX = w.textureY = 0;
   w.texture.reset();
 }
@@ -332,6 +334,7 @@ int OpenItemBox(int x, int y, const char* text, bool centred, const char* title,
   int id = OpenGuiWindow(x, y, width, height, centred);
   if (!id) return 0;
   AddText(id, false, 20, 13, 6, kTitleFill, kSmallFont, title);
+  CopyText(WindowOf(id)->title, sizeof WindowOf(id)->title, title);
   int buttonWidth = width - buttonInset;
   for (int i = 0; i < n; ++i) {
     char name[5] = {'B', 't', 'n', static_cast<char>('A' + i), 0};
@@ -738,10 +741,37 @@ int ListBox(int x, int y, const char* text, bool centred, const char* title) {
   return OpenItemBox(x, y, text, centred, title, 80, 50, 40, false);
 }
 
-std::string RunChoice(int id) {
-  std::string report = RunWindow(id);
-  if (report.compare(0, 3, "Btn") != 0) return "";
+namespace {
+
+// The item buttons ("BtnA", "BtnB", ...) of a choice or list box, in order.
+std::vector<std::string> ItemLabels(const GuiWindow& w) {
+  std::vector<std::string> labels;
+  for (int i = 1; i <= w.controlCount; ++i) {
+    const GuiControl& c = w.controls[i];
+    if (c.index && std::strncmp(c.name, "Btn", 3) == 0) labels.emplace_back(c.label);
+  }
+  return labels;
+}
+
+}  // namespace
+
+int RunChoiceIndex(int id) {
   GuiWindow* w = WindowOf(id);
-  int index = FindControl(id, report.c_str());
-  return w && index ? w->controls[index].label : "";
+  if (!w) return -1;
+  // A scripted run may hold the press already.
+  if (host::Dialogs* dialogs = host::Get().dialogs) {
+    int pressed = dialogs->ScriptedPress(w->title, ItemLabels(*w));
+    if (pressed != host::Dialogs::kNoScriptedPress) return pressed;
+  }
+  std::string report = RunWindow(id);
+  if (report.size() != 4 || report.compare(0, 3, "Btn") != 0) return -1;
+  return report[3] - 'A';
+}
+
+std::string RunChoice(int id) {
+  int item = RunChoiceIndex(id);
+  GuiWindow* w = WindowOf(id);
+  if (!w || item < 0) return "";
+  int index = FindControl(id, std::string{'B', 't', 'n', static_cast<char>('A' + item)}.c_str());
+  return index ? w->controls[index].label : "";
 }

@@ -56,6 +56,7 @@ struct GuiWindow {
   int16_t textureX = 0, textureY = 0;
   std::unique_ptr<uint16_t[]> texture;    // the window's pixels when its background was set
   GuiControl controls[kMaxControls + 1];  // 1 to 51
+  char title[kLabelSize] = {};            // a choice or list box's title
 };
 
 // What the toolkit needs from the session: the slider pictures and the probe sounds, loaded at
@@ -113,6 +114,8 @@ int QuestionBox(const char* text, int font, uint16_t outline, uint16_t fill, con
 int ChoiceBox(int x, int y, const char* text, bool centred, const char* title);
 int ListBox(int x, int y, const char* text, bool centred, const char* title);
 std::string RunChoice(int id);
+// The chosen item of a choice or list box, counted from 0, or -1 for "Exit" or a closed box.
+int RunChoiceIndex(int id);
 
 // The I/O error box in full screen: QuestionBox in the large font. The toolkit is the main
 // thread's; asked from another thread (the sound streamer reading music) it opens nothing, logs

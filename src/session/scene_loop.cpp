@@ -20,6 +20,7 @@
 #include "formats/game_files.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "frontend/gui.h"
 #include "frontend/movie_player.h"
 #include "frontend/talk_text.h"
 #include "platform/display.h"
@@ -230,9 +231,25 @@ void LoadSceneFile(const char* sceneFile) {
   view.pendingScroll = scene.view.startScroll;
 }
 
+namespace {
+
+// GAMEOVER's menu: a choice box in the middle of the screen; -1 for "Exit" or no box.
+int ChooseInBox(const char* title, const char* const* labels, int count) {
+  std::string items;
+  for (int i = 0; i < count; ++i) items += (i ? "|" : "") + std::string(labels[i]);
+  int id = ChoiceBox(0, 0, items.c_str(), true, title);
+  if (!id) return -1;
+  int answer = RunChoiceIndex(id);
+  CloseGuiWindow(id);
+  return answer;
+}
+
+}  // namespace
+
 void StartSession() {
   sceneCommandHooks.setSavingAllowed = [](bool allowed) { sceneLoop.savingAllowed = allowed; };
   sceneCommandHooks.wipeScreen = [] { WipeScreen(true); };
+  sceneCommandHooks.chooseButton = ChooseInBox;
   gameLoop.lastGotoScene[0] = 0;
   InstallTalkTextHooks();
   InstallDialogueHooks();
@@ -332,7 +349,8 @@ void PlayBetweenSceneMovie() {
   if (file.empty())
     LogLine("Movie skipped: bad name %.40s", gameLoop.movieName);
   else
-    PlayMovieFile(GamePath(kMoviesFolder + file), gameLoop.endOfGame ? kMovieCredits : kMovieNormal);
+    PlayMovieFile(GamePath(kMoviesFolder + file),
+                  gameLoop.endOfGame ? kMovieCredits : kMovieNormal);
   WaitMs(50);
   FreeMovieBuffers();
   const Picture16* kept = workingBlock.secondPicture;

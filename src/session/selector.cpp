@@ -8,7 +8,7 @@
 #include "draw/sprites.h"
 #include "draw/view.h"
 #include "frame/configuration.h"
-#include "frontend/list_box.h"
+#include "frontend/gui.h"
 #include "platform/input.h"
 #include "script/game_loop_state.h"
 #include "session/game_init.h"
@@ -52,14 +52,11 @@ void RunTextSelector() {
   SetCursorPicture(kModePointer);
   SelectorPlace place =
       TextSelectorPlace(input.mouseX, input.mouseY, view.scrollX, languageLetter, gun);
-  ListBox box{place.x,
-              place.y,
-              place.width,
-              place.height,
-              texts.selectorTitle,
-              TextSelectorItems(texts.modeNames, gun)};
+  std::string items = TextSelectorItems(texts.modeNames, gun);
   for (int channel = 1; channel <= 4; ++channel) PauseChannel(channel);
-  int mode = TextSelectorMode(RunChoice(box));
+  int id = ListBox(place.x, place.y, items.c_str(), false, texts.selectorTitle.c_str());
+  int mode = id ? TextSelectorMode(RunChoiceIndex(id)) : -1;
+  if (id) CloseGuiWindow(id);
   for (int channel = 1; channel <= 4; ++channel) PauseChannel(channel);
   if (mode >= 0) ChooseMode(mode);
 }

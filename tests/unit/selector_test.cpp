@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "frontend/list_box.h"
 #include "session/selector.h"
 #include "session/tool_screen.h"
 
@@ -74,8 +73,6 @@ TEST(Selector, TextSelectorPlaceAndItems) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(TextSelectorMode(i), modes[i]);
   EXPECT_EQ(TextSelectorMode(-1), -1);
   EXPECT_EQ(TextSelectorMode(5), -1);
-  EXPECT_EQ(ListBoxItems("Pointer|Take||Hit"),
-            (std::vector<std::string>{"Pointer", "Take", "", "Hit"}));
 }
 
 TEST(ToolScreen, CellsAtTheGridsBorders) {

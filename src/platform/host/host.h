@@ -239,6 +239,14 @@ class Dialogs {
     (void)text, (void)caption, (void)labels;
     return -1;
   }
+  // A press the backend already holds for the game's own choice box (a scripted run queues
+  // them): the index of the label pressed, -1 for a press on none of them (the box closes),
+  // or kNoScriptedPress when the player is to choose.
+  static constexpr int kNoScriptedPress = -2;
+  virtual int ScriptedPress(const char* title, const std::vector<std::string>& labels) {
+    (void)title, (void)labels;
+    return kNoScriptedPress;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------

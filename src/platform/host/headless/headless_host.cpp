@@ -455,6 +455,13 @@ int Backend::MessageBox(const char* text, const char* caption, host::BoxButtons 
 int Backend::ChooseButton(const char* text, const char* caption,
                           const std::vector<std::string>& labels) {
   Tick();
+  return AnswerChoice(text, caption, labels);
+}
+
+// The next queued choice answer pressed among `labels`: its index, or -1 (logged as "closed")
+// when nothing is queued or the queued label is not among them.
+int Backend::AnswerChoice(const char* text, const char* caption,
+                          const std::vector<std::string>& labels) {
   std::string answer = "closed";
   int index = -1;
   if (!choiceAnswers_.empty()) {
@@ -469,6 +476,13 @@ int Backend::ChooseButton(const char* text, const char* caption,
   transcript_.push_back("[" + std::string(caption ? caption : "") + "] " + (text ? text : "") +
                         " {" + buttons + "} -> " + answer);
   return index;
+}
+
+// The game's own choice box takes a queued answer; with none queued the script drives the box
+// with the mouse and keys like a player.
+int Backend::ScriptedPress(const char* title, const std::vector<std::string>& labels) {
+  if (choiceAnswers_.empty()) return kNoScriptedPress;
+  return AnswerChoice(title, "choice", labels);
 }
 
 void Backend::ShowCrashReport(const char* text, const char* caption) {

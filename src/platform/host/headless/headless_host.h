@@ -161,6 +161,7 @@ class Backend final : public host::Clock,
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
   int ChooseButton(const char* text, const char* caption,
                    const std::vector<std::string>& labels) override;
+  int ScriptedPress(const char* title, const std::vector<std::string>& labels) override;
   // No screen here: the crash report goes to standard error.
   void ShowCrashReport(const char* text, const char* caption) override;
   bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
@@ -200,6 +201,7 @@ class Backend final : public host::Clock,
   std::deque<int> answers_;
   std::deque<std::string> chooserAnswers_;
   std::deque<std::string> choiceAnswers_;
+  int AnswerChoice(const char* text, const char* caption, const std::vector<std::string>& labels);
   std::vector<std::string> transcript_;
   std::vector<PresentRecord> presents_;
   host::ViewCopy view_;  // the last presented picture

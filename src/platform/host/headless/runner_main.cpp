@@ -165,11 +165,12 @@ int main(int argc, char** argv) {
     host::RegValue window{host::RegType::Dword, "", scenario.windowed.value_or(true) ? 1u : 0u, {}};
     host::RegValue easy{host::RegType::Dword, "", 0, {}};
     bool written = true;
-    if (scenario.bullet) {
-      // An options record with the defaults and the chosen "Show bullet".
+    if (scenario.bullet || scenario.revStereo) {
+      // An options record with the defaults and the chosen "Show bullet" and "Reverse stereo".
       Config options{};
       SetConfigDefaults(options);
-      options.BulletOnOff = *scenario.bullet ? 1 : 0;
+      if (scenario.bullet) options.BulletOnOff = *scenario.bullet ? 1 : 0;
+      if (scenario.revStereo) options.RevStereoOnOff = *scenario.revStereo ? 1 : 0;
       host::RegValue record{host::RegType::Binary, "", 0, {}};
       record.bytes.resize(kConfigSize);
       EncodeConfig(options, record.bytes.data());

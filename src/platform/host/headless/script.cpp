@@ -165,6 +165,8 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     s.windowed = v != 0;
   else if (key == "bullet")
     s.bullet = v != 0;
+  else if (key == "revstereo")
+    s.revStereo = v != 0;
   else if (key == "seed")
     s.env.seed = static_cast<uint32_t>(v);
   else if (key == "sound")

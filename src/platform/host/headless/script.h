@@ -20,9 +20,10 @@ struct Expectations {
 
 struct Scenario {
   Environment env;
-  std::optional<bool> windowed;  // set windowed: the InWindow value of a generated registry
-  std::optional<bool> bullet;    // set bullet: the options record's "Show bullet" in it
-  bool mainMenuStart = false;    // set mainmenu start
+  std::optional<bool> windowed;   // set windowed: the InWindow value of a generated registry
+  std::optional<bool> bullet;     // set bullet: the options record's "Show bullet" in it
+  std::optional<bool> revStereo;  // set revstereo: the options record's "Reverse stereo"
+  bool mainMenuStart = false;     // set mainmenu start
   Expectations expect;
   std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
   // Timed items, applied to the backend by Schedule().
