@@ -57,7 +57,8 @@ struct MainMenuState {
   FlxAnimation animation;
   Picture16Ptr animationPicture;
   int16_t pointerSprite = -1, signSprite = -1, animationSprite = -1, loadingSprite = -1;
-  uint32_t ticks = 0;  // drawn so far
+  uint32_t ticks = 0;    // drawn so far
+  bool ticking = false;  // the timer runs
   // The present hook's counts.
   int animationCountdown = kAnimationCountdown;
   int blinkCount = 0;
@@ -201,6 +202,12 @@ void MenuPresentHook() {
 
 // Waits, drawing the ticks, until the next menu tick has been drawn.
 void WaitMenuTick() {
+  if (!menu.ticking) {
+    // Without the timer a tick is a plain wait, so the fades still end.
+    WaitMs(kMenuTickMs);
+    MenuTick();
+    return;
+  }
   uint32_t start = menu.ticks;
   while (menu.ticks == start) {
     DrainMenuTicks();
@@ -414,7 +421,8 @@ int MainMenu(uint16_t soundAvailable, int (*quitTest)()) {
   menu.signSprite = MenuSprite(kSignDepth);
   menu.animationSprite = MenuSprite(kAnimationDepth);
   menu.loadingSprite = MenuSprite(kLoadingDepth);
-  StartTimer(kMenuTickSlot, kMenuTickMs, MenuTimer, kMultimediaTimer);
+  menu.ticking = StartTimer(kMenuTickSlot, kMenuTickMs, MenuTimer, kMultimediaTimer) == 0;
+  if (!menu.ticking) LogLine("Main menu: no timer for the menu tick");
   config.introPending = 0;
   InitWindows(quitTest);
 
