@@ -34,7 +34,7 @@ echo "=== fuzz build (build-fuzz)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_BUILD_FUZZ=ON \
   -DRV_BUILD_SDL=OFF -DRV_BUILD_BENCH=OFF -DRV_DEMO_VOICE=synthetic >/dev/null
 fuzz_targets="pak picture unpack sound stream scene macros global_film hero talk credits tools movie
-  savegame quickload delta_stream delta_record"
+  savegame quickload delta_stream delta_record flx"
 cmake --build build-fuzz -j"$jobs" --target $(for t in $fuzz_targets; do echo "${t}_fuzz ${t}_seeds"; done)
 for target in $fuzz_targets; do
   corpus=build-fuzz/corpus/$target

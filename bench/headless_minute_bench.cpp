@@ -25,7 +25,8 @@ std::string WriteScript(const std::string& dir) {
   std::string path = dir + "/minute.txt";
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return "";
-  std::fprintf(f, "set refresh 60; set windowed 1; set seed 3; set audio hash\n");
+  std::fprintf(f,
+               "set mainmenu start; set refresh 60; set windowed 1; set seed 3; set audio hash\n");
   for (int ms = 10; ms < kVirtualSeconds * 1000; ms += 40) {
     double t = ms / 1000.0;
     int x = 320 + static_cast<int>(280 * std::sin(t * 0.7));

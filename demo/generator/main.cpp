@@ -307,7 +307,6 @@ Canvas Car() {
 Bytes MenuAnimation() {
   const int width = 160, height = 60, frames = 12;
   std::vector<std::vector<uint16_t>> pictures;
-  std::map<uint16_t, uint32_t> counts;
   for (int f = 0; f < frames; ++f) {
     float level = (f == 3 || f == 5) ? 0.15f : (f == 4 ? 0.5f : 1.0f);
     Canvas c(width, height);
@@ -317,23 +316,11 @@ Bytes MenuAnimation() {
     c.Glow(80, 30, 70, neon, 0.6f);
     for (int k = 0; k < 5; ++k) c.FillRect(28 + k * 22, 24, 44 + k * 22, 36, Flat(tube));
     pictures.push_back(c.Colours565());
-    for (uint16_t colour : pictures.back()) ++counts[colour];
   }
-  std::vector<ColourCount> colours;
-  for (const auto& [colour, count] : counts) colours.push_back({colour, count});
-  std::vector<uint16_t> chosen = ChoosePalette(colours, 256);
-  std::vector<size_t> mapping = MapToPalette(chosen, colours);
-  std::map<uint16_t, uint8_t> indexOf;
-  for (size_t i = 0; i < colours.size(); ++i) indexOf[colours[i].colour] = uint8_t(mapping[i]);
+  IndexedPictures indexed = QuantisePictures(pictures, 256);
   uint16_t palette[256] = {};
-  std::copy(chosen.begin(), chosen.end(), palette);
-  std::vector<FlxFrame> flx;
-  for (const auto& picture : pictures) {
-    FlxFrame frame;
-    for (uint16_t colour : picture) frame.push_back(indexOf[colour]);
-    flx.push_back(frame);
-  }
-  return WriteFlx(width, height, palette, flx);
+  std::copy(indexed.palette.begin(), indexed.palette.end(), palette);
+  return WriteFlx(width, height, palette, indexed.pictures, true);
 }
 
 // The street's neon sign as a stream of mode byte 0: its frames quantised to one table.
@@ -362,7 +349,14 @@ Bytes IconFile(const std::string& stem) {
   for (const char* kind : {"A_UP", "A_DN", "OPT"})
     if (stem.rfind(kind, 0) == 0 && stem.size() == std::strlen(kind) + 3)
       return Plain16(PaintToolButton(kind, stem[std::strlen(kind)] == '2'));
-  if (stem.rfind("LOGO", 0) == 0) return Plain16(Logo(int(stem.size())));
+  if (stem.rfind("LOGO", 0) == 0) {
+    // The publisher first, then its demo studio, then the game.
+    const char* name = stem == "LOGOP1" ? "VELMORA"
+                       : stem == "LOGO" ? "VELMORA DEMO STUDIO"
+                                        : "ROOK VANTELL";
+    return Lettered(Logo(int(stem.size())), (640 - StringWidth(kLargeFont, name)) / 2, 200, 0xFE60,
+                    name, kLargeFont);
+  }
   std::string family;
   int number;
   SplitName(stem, family, number);

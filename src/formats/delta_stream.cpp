@@ -113,9 +113,11 @@ StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uin
     i += 2;
     if (count > size - i) return StreamCheck::BadPacking;
     if (pixel > pixelCount || count > pixelCount - pixel) return StreamCheck::PastPicture;
-    const uint8_t* from = pairs + i;
-    uint16_t* to = pixels + pixel;
-    for (size_t k = 0; k < count; ++k) to[k] = colourTable[from[k]];
+    if (pixels) {  // without a picture the pairs are only checked
+      const uint8_t* from = pairs + i;
+      uint16_t* to = pixels + pixel;
+      for (size_t k = 0; k < count; ++k) to[k] = colourTable[from[k]];
+    }
     pixel += count;
     i += count;
   }

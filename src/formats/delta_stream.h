@@ -53,7 +53,8 @@ int64_t UnpackDeltaRecord(const uint8_t* packed, size_t packedSize, uint8_t* tar
 StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixels,
                              size_t pixelCount, const uint16_t* colourTable);
 
-// The pairs alone, from pixel `start` (a record without its head; the menu animation's runs).
+// The pairs alone, from pixel `start` (a record without its head; the menu animation's runs);
+// with no picture (null) they are only checked.
 StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uint16_t* pixels,
                             size_t pixelCount, const uint16_t* colourTable);
 

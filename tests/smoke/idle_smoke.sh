@@ -9,6 +9,7 @@ game=$1 out=$2 data=$3 seconds=${4:-5} limit=${5:-20}
 rm -rf "$out" && mkdir -p "$out" && cp -r "$data"/. "$out"/ && cd "$out"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Rook Vantell Demo]\n"Directory"="%s"\n"InWindow"=dword:00000001\n"EasyVer"=dword:00000000\n' "$out" > registry.reg
 export RV_REGISTRY_FILE=$out/registry.reg RV_INSTANCE_LOCK=$out/instance.lock
+export RV_MAIN_MENU=start  # straight into the office, past the front end
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 

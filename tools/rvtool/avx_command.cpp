@@ -126,7 +126,6 @@ bool ReadManifest(const std::string& path, Manifest& m, std::string& error) {
 // A segment's frames reduced to one palette of at most 256 colours.
 bool QuantiseSegment(const std::vector<std::string>& files, AvxSegmentIn& seg, std::string& error) {
   std::vector<std::vector<uint16_t>> frames;
-  std::map<uint16_t, uint32_t> counts;
   for (const std::string& file : files) {
     std::vector<uint8_t> bytes;
     RgbaImage image;
@@ -140,27 +139,16 @@ bool QuantiseSegment(const std::vector<std::string>& files, AvxSegmentIn& seg, s
       return false;
     }
     std::vector<uint16_t> f(size_t(kAvxWidth) * kAvxHeight);
-    for (size_t i = 0; i < f.size(); ++i) {
+    for (size_t i = 0; i < f.size(); ++i)
       f[i] = To565(image.rgba[4 * i], image.rgba[4 * i + 1], image.rgba[4 * i + 2]);
-      ++counts[f[i]];
-    }
     frames.push_back(std::move(f));
   }
-  std::vector<ColourCount> colours;
-  for (auto [c, n] : counts) colours.push_back({c, n});
-  std::vector<uint16_t> palette = ChoosePalette(colours, 256);
-  std::vector<size_t> index = MapToPalette(palette, colours);
-  std::map<uint16_t, uint8_t> toIndex;
-  for (size_t i = 0; i < colours.size(); ++i) toIndex[colours[i].colour] = uint8_t(index[i]);
-  for (size_t i = 0; i < palette.size(); ++i) {
-    std::array<uint8_t, 3> rgb = Rgb(palette[i]);
+  IndexedPictures indexed = QuantisePictures(frames, 256);
+  for (size_t i = 0; i < indexed.palette.size(); ++i) {
+    std::array<uint8_t, 3> rgb = Rgb(indexed.palette[i]);
     std::copy(rgb.begin(), rgb.end(), seg.palette.begin() + long(3 * i));
   }
-  for (const auto& f : frames) {
-    std::vector<uint8_t> indices(f.size());
-    for (size_t i = 0; i < f.size(); ++i) indices[i] = toIndex[f[i]];
-    seg.frames.push_back(std::move(indices));
-  }
+  for (auto& indices : indexed.pictures) seg.frames.push_back(std::move(indices));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "platform/host/common/png_writer.h"
 
@@ -202,4 +203,24 @@ std::vector<size_t> MapToPalette(const std::vector<uint16_t>& palette,
   indices.reserve(colours.size());
   for (const ColourCount& c : colours) indices.push_back(Nearest(centres, ToLab(c.colour)));
   return indices;
+}
+
+IndexedPictures QuantisePictures(const std::vector<std::vector<uint16_t>>& pictures,
+                                 size_t maxColours) {
+  std::map<uint16_t, uint32_t> counts;
+  for (const auto& picture : pictures)
+    for (uint16_t colour : picture) ++counts[colour];
+  std::vector<ColourCount> colours;
+  for (auto [colour, count] : counts) colours.push_back({colour, count});
+  IndexedPictures out;
+  out.palette = ChoosePalette(colours, maxColours);
+  std::vector<size_t> index = MapToPalette(out.palette, colours);
+  std::map<uint16_t, uint8_t> toIndex;
+  for (size_t i = 0; i < colours.size(); ++i) toIndex[colours[i].colour] = uint8_t(index[i]);
+  for (const auto& picture : pictures) {
+    std::vector<uint8_t> indices(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) indices[i] = toIndex[picture[i]];
+    out.pictures.push_back(std::move(indices));
+  }
+  return out;
 }

@@ -19,6 +19,7 @@ int AvxCommand(int argc, char** argv);
 int DlgCommand(int argc, char** argv);
 int SaveCommand(int argc, char** argv);
 int StreamCommand(int argc, char** argv);
+int FlxCommand(int argc, char** argv);
 
 // The walk-area check of the loaded scene: one report per finding; answers how many are faults
 // (warnings are not).

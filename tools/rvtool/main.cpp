@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"dlg", DlgCommand, "make and list movie subtitles"},
     {"save", SaveCommand, "describe and check savegames with the game's own reader"},
     {"stream", StreamCommand, "encode PNG frames as an anima's stream, decode and describe one"},
+    {"flx", FlxCommand, "make, describe and extract the main menu's animations"},
     {"check", CheckCommand, "check a game directory: archives, pictures, sounds, scenes, names"},
 };
 

@@ -19,6 +19,7 @@
 #include "formats/wav_format.h"
 #include "frame/configuration.h"
 #include "platform/host/common/registry_file.h"
+#include "platform/host/common/test_switches.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/script.h"
 
@@ -221,6 +222,7 @@ int main(int argc, char** argv) {
   b.Reset(scenario.env);
   b.Install(registry, out + "/instance.lock");
   host::Get().savegameFolder = savegames;
+  host::mainMenuStart = scenario.mainMenuStart;
   headless::ScheduleScenario(scenario, b, out);
   b.onExit = [&](int code) {
     WriteLines(out + "/presents.log", PresentLog(b));

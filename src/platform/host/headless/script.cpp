@@ -148,6 +148,11 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
       return false;
     return true;
   }
+  if (key == "mainmenu") {
+    if (w[2] != "start") return false;
+    s.mainMenuStart = true;
+    return true;
+  }
   if (key == "timeout") {
     bool frames = false;
     uint64_t t = 0;
@@ -186,6 +191,8 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     s.expect.exitCode = static_cast<int>(v);
   else if (w[1] == "stdout")
     s.expect.stdoutContains.push_back(w[2]);
+  else if (w[1] == "nostdout")
+    s.expect.stdoutLacks.push_back(w[2]);
   else if (w[1] == "dialog")
     s.expect.dialogContains.push_back(w[2]);
   else if (w[1] == "sound")
@@ -470,6 +477,9 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
   for (const std::string& text : e.stdoutContains)
     if (b.StdoutText().find(text) == std::string::npos)
       failed.push_back("standard output lacks \"" + text + "\"");
+  for (const std::string& text : e.stdoutLacks)
+    if (b.StdoutText().find(text) != std::string::npos)
+      failed.push_back("standard output holds \"" + text + "\"");
   for (const std::string& text : e.dialogContains) {
     bool found = false;
     for (const std::string& line : b.DialogTranscript())

@@ -12,6 +12,7 @@ namespace headless {
 struct Expectations {
   std::optional<int> exitCode;
   std::vector<std::string> stdoutContains;
+  std::vector<std::string> stdoutLacks;
   std::vector<std::string> dialogContains;
   std::vector<std::string> soundContains;     // some line of the sound trace holds each
   std::vector<std::string> registryContains;  // the registry file holds each after the run
@@ -30,6 +31,7 @@ struct Scenario {
   std::optional<bool> windowed;   // set windowed: the InWindow value of a generated registry
   std::optional<bool> bullet;     // set bullet: the options record's "Show bullet" in it
   std::optional<bool> revStereo;  // set revstereo: the options record's "Reverse stereo"
+  bool mainMenuStart = false;     // set mainmenu start
   Expectations expect;
   std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
   // Timed items, applied to the backend by Schedule().

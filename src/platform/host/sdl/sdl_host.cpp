@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/host/common/png_writer.h"
 #include "platform/host/common/process_lock.h"
 #include "platform/host/common/registry_file.h"
+#include "platform/host/common/test_switches.h"
 #include "platform/host/sdl/app_icon.h"
 
 #ifdef SDL_VIDEO_DRIVER_X11
@@ -109,6 +112,9 @@ void SdlHost::Install(int scale, std::optional<bool> inWindow) {
   h.registryPath = host::DefaultRegistryPath();
   h.instanceLockPath = host::DefaultInstanceLockPath();
   h.inWindowOverride = inWindow;
+  // The smoke tests that need a game at once set RV_MAIN_MENU=start.
+  const char* menu = std::getenv("RV_MAIN_MENU");
+  host::mainMenuStart = menu && std::strcmp(menu, "start") == 0;
   host::Install(h);
   host::CrtSeed(static_cast<uint32_t>(std::time(nullptr)));
 }
@@ -122,7 +128,9 @@ uint64_t SdlHost::Now() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-void SdlHost::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SdlHost::SleepMs(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Waiting loops pump in a tight loop; from the second idle pass on, sleep a millisecond. The
 // next pass takes the events that came meanwhile: waiting on the display connection instead
@@ -137,8 +145,12 @@ host::WallTime SdlHost::LocalTime() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  return host::WallTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                        tm.tm_hour,        tm.tm_min,     tm.tm_sec,
+  return host::WallTime{tm.tm_year + 1900,
+                        tm.tm_mon + 1,
+                        tm.tm_mday,
+                        tm.tm_hour,
+                        tm.tm_min,
+                        tm.tm_sec,
                         static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
@@ -148,8 +160,8 @@ host::WallTime SdlHost::LocalTime() {
 int SdlHost::ChooseScale() {
   if (scale_ > 0) return scale_;
   host::RegistryFile reg(host::Get().registryPath);
-  if (auto v = reg.Query(host::kGameKey, "Scale"); v && v->type == host::RegType::Dword &&
-                                                   v->dword >= 1 && v->dword <= 8)
+  if (auto v = reg.Query(host::kGameKey, "Scale");
+      v && v->type == host::RegType::Dword && v->dword >= 1 && v->dword <= 8)
     return static_cast<int>(v->dword);
   host::DesktopInfo d = Desktop();
   return (d.width >= 1400 && d.height >= 1000) ? 2 : 1;
@@ -163,8 +175,9 @@ bool SdlHost::Create(const char* title) {
     return false;
   }
   int scale = ChooseScale();
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
+  window_ =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       host::kViewWidth * scale, host::kViewHeight * scale, SDL_WINDOW_HIDDEN);
   if (!window_) return false;
   // The launcher's icon; the window's class is the program's name, as the desktop file expects.
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -223,8 +236,8 @@ void SdlHost::Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      Msg m = e.button.button == SDL_BUTTON_LEFT    ? (down ? Msg::LButtonDown : Msg::LButtonUp)
-              : e.button.button == SDL_BUTTON_RIGHT ? (down ? Msg::RButtonDown : Msg::RButtonUp)
+      Msg m = e.button.button == SDL_BUTTON_LEFT     ? (down ? Msg::LButtonDown : Msg::LButtonUp)
+              : e.button.button == SDL_BUTTON_RIGHT  ? (down ? Msg::RButtonDown : Msg::RButtonUp)
               : e.button.button == SDL_BUTTON_MIDDLE ? (down ? Msg::MButtonDown : Msg::MButtonUp)
                                                      : Msg::Quit;
       if (m != Msg::Quit) queue_.push_back({m, 0, e.button.x, e.button.y});
@@ -253,7 +266,9 @@ void SdlHost::Translate(const SDL_Event& e) {
 void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& w) {
   using host::Msg;
   switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: queue_.push_back({Msg::Destroy, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      queue_.push_back({Msg::Destroy, 0, 0, 0});
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       queue_.push_back({Msg::Activate, host::kWaActive, 0, 0});
       break;
@@ -269,13 +284,16 @@ void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_MAXIMIZED:
       queue_.push_back({Msg::Size, host::kSizeRestored, 0, 0});
       break;
-    case SDL_WINDOWEVENT_EXPOSED: queue_.push_back({Msg::Paint, 0, 0, 0}); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      queue_.push_back({Msg::Paint, 0, 0, 0});
+      break;
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_LEAVE:
       cursorInClient_.store(w.event == SDL_WINDOWEVENT_ENTER, std::memory_order_relaxed);
       queue_.push_back({Msg::SetCursor, 0, 0, 0});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -382,10 +400,15 @@ int SdlHost::EnumerateModes(int device, host::ModeDesc* out, int max) {
 
 int64_t SdlHost::ProbeWhite() {
   switch (Desktop().depth) {
-    case 8: return 0xFF;
-    case 15: return 0x7FFF;
-    case 16: return 0xFFFF;
-    case 24: case 32: return 0xFFFFFF;
+    case 8:
+      return 0xFF;
+    case 15:
+      return 0x7FFF;
+    case 16:
+      return 0xFFFF;
+    case 24:
+    case 32:
+      return 0xFFFFFF;
   }
   return -1;
 }
@@ -450,8 +473,8 @@ void SdlHost::SaveScreenshot() {
   std::snprintf(name, sizeof name, "/Rook Vantell %04d-%02d-%02d %02d-%02d-%02d.png", t.year,
                 t.month, t.day, t.hour, t.minute, t.second);
   std::string path = folder + name;
-  if (host::MakeFolders(folder) && host::WritePngRgb(path, rgb.data(), host::kViewWidth,
-                                                      host::kViewHeight))
+  if (host::MakeFolders(folder) &&
+      host::WritePngRgb(path, rgb.data(), host::kViewWidth, host::kViewHeight))
     WriteStdout("Screenshot saved to " + path + "\n");
   else
     WriteStdout("Screenshot could not be saved to " + path + "\n");
@@ -520,7 +543,9 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
   constexpr uint32_t kEnter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
   constexpr uint32_t kEscape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   switch (buttons) {
-    case host::BoxButtons::Ok: add(host::kIdOk, "OK", kEnter | kEscape); break;
+    case host::BoxButtons::Ok:
+      add(host::kIdOk, "OK", kEnter | kEscape);
+      break;
     case host::BoxButtons::OkCancel:
       add(host::kIdOk, "OK", kEnter);
       add(host::kIdCancel, "Cancel", kEscape);
@@ -534,8 +559,8 @@ int SdlHost::MessageBox(const char* text, const char* caption, host::BoxButtons 
       add(host::kIdNo, "No", kEscape);
       break;
   }
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, utfCaption.c_str(), utfText.c_str(),
-                         count, data, nullptr};
+  SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_WARNING, window_, utfCaption.c_str(), utfText.c_str(), count, data, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
     pressed = buttons == host::BoxButtons::Ok ? host::kIdOk : host::kIdCancel;

@@ -1,0 +1,8 @@
+// Switches that test runs set for the whole process.
+#include "platform/host/common/test_switches.h"
+
+namespace host {
+
+bool mainMenuStart = false;
+
+}  // namespace host
