@@ -142,6 +142,8 @@ const char* FlxCheckText(FlxCheck check) {
       return "shorter than its head";
     case FlxCheck::ZeroSize:
       return "width or height 0";
+    case FlxCheck::TooLarge:
+      return "larger than the screen";
     case FlxCheck::BadChunk:
       return "a chunk of unknown type or past the end";
     case FlxCheck::BadRuns:
@@ -220,6 +222,7 @@ FlxCheck DecodeFlx(const uint8_t* data, size_t size, std::vector<std::vector<uin
   if (size < kFlxHead) return FlxCheck::ShortHead;
   uint32_t count = ReadLe16(data + 4), width = ReadLe16(data + 6), height = ReadLe16(data + 8);
   if (width == 0 || height == 0) return FlxCheck::ZeroSize;
+  if (width > kFlxMaxWidth || height > kFlxMaxHeight) return FlxCheck::TooLarge;
   uint16_t palette[256] = {};
   std::vector<uint16_t> frame(size_t(width) * height, 0);
   std::vector<uint8_t> scratch;
@@ -249,6 +252,10 @@ bool OpenFlxAnimation(FlxAnimation& a, const uint8_t* data, size_t size) {
   a.height = uint16_t(ReadLe16(data + 8));
   if (a.width == 0 || a.height == 0 || a.frameCount == 0) {
     a.check = a.frameCount == 0 ? FlxCheck::FrameCount : FlxCheck::ZeroSize;
+    return false;
+  }
+  if (a.width > kFlxMaxWidth || a.height > kFlxMaxHeight) {
+    a.check = FlxCheck::TooLarge;
     return false;
   }
   a.frame.assign(size_t(a.width) * a.height, 0);

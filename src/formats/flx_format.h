@@ -22,12 +22,15 @@ enum class FlxCheck {
   Ok,
   ShortHead,
   ZeroSize,
+  TooLarge,    // wider or higher than the screen it is drawn on
   BadChunk,    // a chunk of an unknown type, or one that runs past the end of the file
   BadRuns,     // run data that end inside a run, or a key frame's decoded size that is wrong
   PastFrame,   // runs that reach beyond width x height pixels
   FrameCount,  // the head's frame count is not the number of frame chunks
 };
 const char* FlxCheckText(FlxCheck check);
+// The largest animation: the screen (a head asking for more would make every step cost as much).
+constexpr uint32_t kFlxMaxWidth = 640, kFlxMaxHeight = 480;
 
 // Key-frame packing, shared with the movies: four or more equal bytes, and every escape byte,
 // become escape, value, count.

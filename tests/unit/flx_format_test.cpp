@@ -47,6 +47,8 @@ TEST(FlxFormat, RefusesDamagedFiles) {
   const Case cases[] = {
       {"short head", [](std::vector<uint8_t>& f, size_t) { f.resize(10); }, FlxCheck::ShortHead},
       {"zero width", [](std::vector<uint8_t>& f, size_t) { f[6] = f[7] = 0; }, FlxCheck::ZeroSize},
+      {"wider than the screen", [](std::vector<uint8_t>& f, size_t) { f[6] = 0x81, f[7] = 2; },
+       FlxCheck::TooLarge},
       {"truncated", [](std::vector<uint8_t>& f, size_t) { f.resize(f.size() - 5); },
        FlxCheck::BadChunk},
       {"unknown chunk", [](std::vector<uint8_t>& f, size_t at) { f[at] = 9; }, FlxCheck::BadChunk},
@@ -141,6 +143,7 @@ TEST(FlxAnimation, HostileFilesStopOnTheLastGoodFrame) {
       {"unknown chunk", [](std::vector<uint8_t>& f, size_t, size_t at) { f[at] = 7; }, 2},
       {"zero frames", [](std::vector<uint8_t>& f, size_t, size_t) { f[4] = f[5] = 0; }, -1},
       {"height 0", [](std::vector<uint8_t>& f, size_t, size_t) { f[8] = f[9] = 0; }, -1},
+      {"higher than the screen", [](std::vector<uint8_t>& f, size_t, size_t) { f[9] = 0xFF; }, -1},
       {"head only", [](std::vector<uint8_t>& f, size_t, size_t) { f.resize(12); }, -1},
   };
   for (const Case& c : cases) {
