@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/png_image.h"
 #include "headless_fixture.h"
 #include "platform/host/common/host_file.h"
 #include "resources/file_layer.h"
@@ -78,6 +79,13 @@ class IoTest : public HeadlessTest {
   }
   std::string Write(const std::string& leaf, const std::vector<uint8_t>& bytes) const {
     return Write(leaf, std::string(bytes.begin(), bytes.end()));
+  }
+  // A picture as a PNG file in the test's folder.
+  void WritePng(const std::string& leaf, const RgbaImage& image) const {
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(image, png, error)) << error;
+    Write(leaf, png);
   }
   // In the child of a death test: what is left open is reported after the boxes.
   static void ReportOpenOnExit() {

@@ -28,12 +28,7 @@ class RvtoolAvxTest : public IoTest {
       }
     return image;
   }
-  void PutFrame(const std::string& leaf, int k) const {
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(EncodePng(Frame(k), png, error)) << error;
-    Write(leaf, png);
-  }
+  void PutFrame(const std::string& leaf, int k) const { WritePng(leaf, Frame(k)); }
 };
 
 TEST_F(RvtoolAvxTest, CreateVerifyInfoAndExtractRoundTrip) {

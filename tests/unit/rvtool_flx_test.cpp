@@ -28,12 +28,7 @@ class RvtoolFlxTest : public IoTest {
       }
     return image;
   }
-  void PutFrame(const std::string& leaf, int k) const {
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(EncodePng(Frame(k), png, error)) << error;
-    Write(leaf, png);
-  }
+  void PutFrame(const std::string& leaf, int k) const { WritePng(leaf, Frame(k)); }
   static uint16_t To565Pixel(const uint8_t* p) {
     return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ int DlgCommand(int argc, char** argv);
 int SaveCommand(int argc, char** argv);
 int StreamCommand(int argc, char** argv);
 int FlxCommand(int argc, char** argv);
+
+// A subcommand's actions: "rvtool COMMAND ACTION ARGS...". RunAction prints the help for --help
+// or -h anywhere, else runs the action named first with the arguments after it; a missing or
+// unknown action is one line on standard error and exit 1.
+struct Action {
+  const char* name;
+  int (*run)(int argc, char** argv);
+};
+int RunAction(const char* command, const char* help, int argc, char** argv,
+              std::initializer_list<Action> actions);
 
 // The walk-area check of the loaded scene: one report per finding; answers how many are faults
 // (warnings are not).

@@ -191,17 +191,6 @@ int Verify(int argc, char** argv) {
 }  // namespace
 
 int PakCommand(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-  }
-  if (argc < 1) return Fail("missing action: create, list, extract or verify (see --help)");
-  std::string action = argv[0];
-  if (action == "create") return Create(argc - 1, argv + 1);
-  if (action == "list") return List(argc - 1, argv + 1);
-  if (action == "extract") return Extract(argc - 1, argv + 1);
-  if (action == "verify") return Verify(argc - 1, argv + 1);
-  return Fail("unknown action '" + action + "' (see rvtool pak --help)");
+  return RunAction("pak", kHelp, argc, argv,
+                   {{"create", Create}, {"list", List}, {"extract", Extract}, {"verify", Verify}});
 }

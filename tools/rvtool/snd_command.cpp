@@ -245,16 +245,6 @@ bool ReadWavInput(const std::string& path, WavData& wav, std::string& error) {
 }
 
 int SndCommand(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-  }
-  if (argc < 1) return Fail("missing action: encode, decode or info (see --help)");
-  std::string action = argv[0];
-  if (action == "encode") return Encode(argc - 1, argv + 1);
-  if (action == "decode") return Decode(argc - 1, argv + 1);
-  if (action == "info") return Info(argc - 1, argv + 1);
-  return Fail("unknown action '" + action + "' (see rvtool snd --help)");
+  return RunAction("snd", kHelp, argc, argv,
+                   {{"encode", Encode}, {"decode", Decode}, {"info", Info}});
 }

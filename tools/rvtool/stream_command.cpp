@@ -152,15 +152,6 @@ int Info(int argc, char** argv) {
 }  // namespace
 
 int StreamCommand(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-  if (argc < 1) return Fail("missing action: encode, decode or info (see --help)");
-  std::string action = argv[0];
-  if (action == "encode") return Encode(argc - 1, argv + 1);
-  if (action == "decode") return Decode(argc - 1, argv + 1);
-  if (action == "info") return Info(argc - 1, argv + 1);
-  return Fail("unknown action '" + action + "' (see rvtool stream --help)");
+  return RunAction("stream", kHelp, argc, argv,
+                   {{"encode", Encode}, {"decode", Decode}, {"info", Info}});
 }
