@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "draw/blitters.h"
 #include "frontend/main_menu.h"
@@ -39,10 +41,17 @@ TEST(MainMenu, PointerTiltsWithTheMouse) {
   }
 }
 
+// The names compared as texts: equal literals need not share one address.
+std::vector<std::string> LogoNames(char letter) {
+  std::vector<std::string> names;
+  for (const char* name : MenuLogos(letter)) names.emplace_back(name);
+  return names;
+}
+
 TEST(MainMenu, LogosAndTextsPerLanguage) {
-  EXPECT_EQ(MenuLogos('P'), (std::vector<const char*>{"LOGOP1.BM", "LOGOP2.BM"}));
+  EXPECT_EQ(LogoNames('P'), (std::vector<std::string>{"LOGOP1.BM", "LOGOP2.BM"}));
   for (char letter : {'E', 'D'})
-    EXPECT_EQ(MenuLogos(letter), (std::vector<const char*>{"LOGOP1.BM", "LOGO.BM", "LOGOP2.BM"}));
+    EXPECT_EQ(LogoNames(letter), (std::vector<std::string>{"LOGOP1.BM", "LOGO.BM", "LOGOP2.BM"}));
   EXPECT_EQ(MakeFrontTexts('E').title, "/2\x04=MAIN MENU=\x04");
   EXPECT_EQ(MakeFrontTexts('E').noIntro, "INTRODUCTION IS NOT AVAILABLE|IN THE DEMO.");
   // The umlaut in the menu font's code (437), the Polish letters in Mazovia.
