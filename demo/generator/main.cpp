@@ -364,6 +364,10 @@ Bytes IconFile(const std::string& stem) {
   int w = size == kSizes.end() ? 32 : size->second.first;
   int h = size == kSizes.end() ? 32 : size->second.second;
   if (family == "LUPA" && stem.find('_') != std::string::npos) w = 36, h = 23;
+  // The look cursor's frames are a lens with an empty glass; "MASKA" is that glass.
+  if (stem.rfind("LUPA0", 0) == 0) family = "LENS";
+  if (family == "MASKA") family = "GLASS";
+  if (stem == "WSK" || stem == "WSK_PLUS" || stem == "WSK_MIN") number = 4;  // upright
   return Plain16(PaintIcon(family, number, w, h));
 }
 
