@@ -213,10 +213,9 @@ void ScalePictureInto(const Picture16* picture, float size, Picture16* into) {
 
 void CursorPainter() {
   if (!compositor.cursorUpdateAllowed || sessionSprites.cursor < 0) return;
-  if (cursor.hidden) {  // nothing to animate while the player has no cursor
-    if (clicks.modeAnimation) EndModeAnimation();
-    return;
-  }
+  // While the player has no cursor the animation waits: TAKE in a macro that holds the control
+  // still shows the tool growing once the cursor comes back.
+  if (cursor.hidden) return;
   // A scene start or a load may have ended the animation from outside.
   if (!clicks.modeAnimation && cursor.shrinkSource) EndModeAnimation();
   int mode = gameLoop.cursorMode;

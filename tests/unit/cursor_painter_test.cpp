@@ -160,13 +160,18 @@ TEST_F(CursorPainterTest, ArrowsSwapAtOnceAndTakeGrowsTheTool) {
   while (clicks.modeAnimation && frames < 20) PaintFrame(), ++frames;
   EXPECT_EQ(frames, 8);
   EXPECT_EQ(sessionSprites.cursorPicture.Load(), tool.get());
-  // A hidden cursor ends a running animation, so the hot spot never stays held.
+  // A hidden cursor holds the animation until it shows again.
   gameLoop.cursorMode = kModeHit;
   PaintFrame();
   ASSERT_EQ(clicks.modeAnimation, 1);
+  float size = cursor.growth;
   cursor.hidden = 1;
   PaintFrame();
-  EXPECT_EQ(clicks.modeAnimation, 0);
+  EXPECT_EQ(clicks.modeAnimation, 1);
+  EXPECT_FLOAT_EQ(cursor.growth, size);
+  cursor.hidden = 0;
+  PaintFrame();
+  EXPECT_LT(cursor.growth, size);
   tools.heldPicture = nullptr;
 }
 
