@@ -141,6 +141,14 @@ int main(int argc, char** argv) {
       "  RUNAVX CUT1.AVX CUT1.DLG GOTOSCENE SC001 GAMEOVER\n"
       "[END] EXITTODOS EXITGAME\n";
   corpus.Save("scene_commands", sceneCommands);
+  // The click commands on names the scene lacks, occurrences beyond its areas, and the hero.
+  corpus.Save("clicks",
+              "[POKAZANIE-DESK] TAKE DESK TAKE NOENTRY NOHAVE CURSORAS AIM HIDEE NOENTRY\n"
+              "  SHOWE DESK SETAREA DOOR 0 0 SETAREA DOOR 9 1 SETAREA NOAREA 0 1\n"
+              "  SETSPECAREA DOOR 99 0 IGNOREAREA DOOR 32767 IGNOREAREA NOAREA 0\n"
+              "  PINAREA ROOK DOOR 0 X PINAREA NOBODY DOOR 0 X PINAREA ANNA DOOR 5 Y\n"
+              "  SETPOSSCROLL L -1000 0 SETPOSSCROLL R 32767 -1 GOTOSCENE SC035.XYZ\n"
+              "[PIERDOLA-NOAREA] GOTOSCENE .CCG GOTOSCENE A.B.C\n");
   corpus.Save("endif_first", "[A] INC X ENDIF");
   corpus.Save("comment_to_end", "[A] INC X / never closed");
   corpus.Save("headers", "[A] [B] [C] [D] [E] [F] [G] [H]");
