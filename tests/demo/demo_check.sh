@@ -4,7 +4,8 @@
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
 # that are nowhere, a combination with a tool nobody has) fails
 # it with each problem named; a copy whose element list lacks a tool's text fails naming it; a
-# copy whose office talks beyond the conversation's limits fails naming each.
+# copy whose office talks beyond the conversation's limits fails naming each, and so does a REC
+# track with a notation the engine does not read.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -119,6 +120,10 @@ rm "$out/talky_scene/RV130.S22"
 "$rvtool" text unscramble "$out/talky_scene/SC034.CCG" "$out/talky.ccg"
 awk '/^\[kolor_liter\]/ { exit } { print }' "$out/talky.ccg" > "$out/talky_plain.ccg"
 "$rvtool" text scramble "$out/talky_plain.ccg" "$out/talky_scene/SC034.CCG"
+# ... and the fan's round track names a next track, a notation the engine does not read.
+"$rvtool" text unscramble "$out/talky_scene/SC034.ACI" "$out/talky.aci"
+sed 's/^REC 1 2 3 4 END/REC 1 2 3 4 NEXT0 END/' "$out/talky.aci" > "$out/talky_next.aci"
+"$rvtool" text scramble "$out/talky_next.aci" "$out/talky_scene/SC034.ACI"
 repack "$talky/ACTION/SC034.PHK" "$out/talky_scene"
 status=0
 "$rvtool" check "$talky" > "$out/talky.txt" || status=$?
@@ -127,7 +132,8 @@ cat "$out/talky.txt"
 for expected in 'scene SC034.CCG: answer group 9 holds 9 lines, more than 8' \
     'scene SC034.CCG: dialogue line 199 does not fit five lines of width 40' \
     'scene SC034.CCG: warning: dialogue line 130: no speech RV130.S22' \
-    'scene SC034.CCG: talks without the text colours of [kolor_liter]'; do
+    'scene SC034.CCG: talks without the text colours of [kolor_liter]' \
+    'scene SC034.CCG: anima WENT.BM: a REC track holds NEXT0, which is no place'; do
   grep -qF "$expected" "$out/talky.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 echo "PASS"
