@@ -88,12 +88,17 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }
 
-# A tool without its text: the hairpin left out of the element list of an otherwise good copy.
+# A tool without its text: the hairpin left out of the element list of an otherwise good copy,
+# which also lacks one of the hero's moves.
 untold=$out/untold
 cp -r "$game" "$untold"
 mkdir "$out/untold_global"
 "$rvtool" pak extract "$untold/GLOBAL.PAK" "$out/untold_global"
 sed -i '/SPINKA.BM/d' "$out/untold_global/ELEM.LST"
+# ... and one of the hero's moves left out of GLOBAL.ICS: the group PP_D1 and its steps.
+"$rvtool" text unscramble "$out/untold_global/GLOBAL.ICS" "$out/moves.ics"
+awk '/^\[/ { skip = ($0 ~ /^\[PP_D1\]/) } !skip' "$out/moves.ics" > "$out/moves_short.ics"
+"$rvtool" text scramble "$out/moves_short.ics" "$out/untold_global/GLOBAL.ICS"
 repack "$untold/GLOBAL.PAK" "$out/untold_global"
 status=0
 "$rvtool" check "$untold" > "$out/untold.txt" || status=$?
@@ -101,6 +106,8 @@ cat "$out/untold.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the copy without the hairpin's text exited $status"; exit 1; }
 grep -qF 'HAVETOOL SPINKA.BM: the tool has no text in ELEM.LST' "$out/untold.txt" ||
   { echo "FAIL: the hairpin's missing text is not named"; exit 1; }
+grep -qF 'GLOBAL.ICS: no move PP_D1' "$out/untold.txt" ||
+  { echo "FAIL: the missing move is not named"; exit 1; }
 # The conversation's limits, in another copy of the office: an answer group of nine lines (eight
 # fit the menu), a line too long for five lines of its width, a line whose speech member is
 # gone (only a warning: silent lines are allowed), and the text colours left out.
