@@ -554,6 +554,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SZYBA.BM", Plain16(PaintGlass())},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"SZUFLADA.BM", Plain16(office.drawer.picture)},
+      {"KRZESLO.BM", Plain16(office.chair.picture)},
+      {"DYWAN.BM", Plain16(office.rug.picture)},
+      {"SC034.ICS", scene("SC034.ICS")},
       {"PAPIER.BM", Plain16(office.paper.picture)},
       {"BIBULA.BM", Plain16(office.blotter.picture)},
       {"WENT.BM", Plain16(PaintFan(0))},
@@ -594,6 +597,15 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   for (size_t k = 0; k < smoke.size(); ++k)
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
+  // The office's data archive: the pictures of its insertions (SC034.ICS), the client waving
+  // (the hand up, out, in) and sitting down (lowered by 0 to 60 pixels in six steps).
+  std::vector<PakItem> officeData;
+  for (int stage = 0; stage < 3; ++stage)
+    officeData.push_back({Numbered("KLMACHA", stage, 1, ".PBM"), Packed(PaintClientWaving(stage))});
+  for (int step = 0; step <= 6; ++step)
+    officeData.push_back(
+        {Numbered("KLSIAD", step, 1, ".PBM"), Packed(PaintClientSitting(step * 10))});
+  WritePakFile(GamePath(game, std::string(kDataFolder) + "SC034.PH2"), officeData);
   // The street: its scene files, its painted background and its sounds.
   // The neon sign's stream, and its anima with the work buffer its frames need.
   Bytes neon = NeonStream();
@@ -647,13 +659,7 @@ std::string MovePicture(int outfit, int pose, char stage) {
 }
 
 Canvas Bending(int pose, bool coat, int depth) {
-  Canvas hero = PaintHero(pose, -1, coat);
-  if (depth == 0) return hero;
-  Canvas out(kHeroWidth, kHeroHeight);
-  int waist = 150;
-  out.Draw(hero.Crop(0, waist + depth, kHeroWidth, kHeroHeight - waist - depth), 0, waist + depth);
-  out.Draw(hero.Crop(0, 0, kHeroWidth, waist), 0, depth);
-  return out;
+  return Lowered(PaintHero(pose, -1, coat), depth);
 }
 
 void AddHeroMoves(std::vector<PakItem>& global) {

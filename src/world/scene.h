@@ -177,6 +177,9 @@ struct Anima {
   int16_t trackCount = 0;
   int16_t trackLength[kMaxTracks] = {};
   int16_t tracks[kMaxTracks][kTrackSize] = {};
+  // The first word of a REC track that is no number (a notation, such as the next track's, that
+  // the engine does not read; it counts as 0 there), for `rvtool check`; empty when none.
+  char unknownTrackWord[14] = {};
   std::unique_ptr<uint8_t[]> workBuffer;
   uint32_t workBufferSize = 0;
   // The run state that the scripts set and the stepping advances.

@@ -5,7 +5,8 @@
 # that are nowhere, a combination with a tool nobody has, a reaction to nothing in the scene and
 # an unsorted click-area triangle, the last two as warnings) fails
 # it with each problem named; a copy whose element list lacks a tool's text fails naming it; a
-# copy whose office talks beyond the conversation's limits fails naming each.
+# copy whose office talks beyond the conversation's limits fails naming each, and so does a REC
+# track with a notation the engine does not read.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -95,12 +96,17 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }
 
-# A tool without its text: the hairpin left out of the element list of an otherwise good copy.
+# A tool without its text: the hairpin left out of the element list of an otherwise good copy,
+# which also lacks one of the hero's moves.
 untold=$out/untold
 cp -r "$game" "$untold"
 mkdir "$out/untold_global"
 "$rvtool" pak extract "$untold/GLOBAL.PAK" "$out/untold_global"
 sed -i '/SPINKA.BM/d' "$out/untold_global/ELEM.LST"
+# ... and one of the hero's moves left out of GLOBAL.ICS: the group PP_D1 and its steps.
+"$rvtool" text unscramble "$out/untold_global/GLOBAL.ICS" "$out/moves.ics"
+awk '/^\[/ { skip = ($0 ~ /^\[PP_D1\]/) } !skip' "$out/moves.ics" > "$out/moves_short.ics"
+"$rvtool" text scramble "$out/moves_short.ics" "$out/untold_global/GLOBAL.ICS"
 repack "$untold/GLOBAL.PAK" "$out/untold_global"
 status=0
 "$rvtool" check "$untold" > "$out/untold.txt" || status=$?
@@ -108,6 +114,8 @@ cat "$out/untold.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the copy without the hairpin's text exited $status"; exit 1; }
 grep -qF 'HAVETOOL SPINKA.BM: the tool has no text in ELEM.LST' "$out/untold.txt" ||
   { echo "FAIL: the hairpin's missing text is not named"; exit 1; }
+grep -qF 'GLOBAL.ICS: no move PP_D1' "$out/untold.txt" ||
+  { echo "FAIL: the missing move is not named"; exit 1; }
 # The conversation's limits, in another copy of the office: an answer group of nine lines (eight
 # fit the menu), a line too long for five lines of its width, a line whose speech member is
 # gone (only a warning: silent lines are allowed), and the text colours left out.
@@ -127,6 +135,10 @@ rm "$out/talky_scene/RV130.S22"
 "$rvtool" text unscramble "$out/talky_scene/SC034.CCG" "$out/talky.ccg"
 awk '/^\[kolor_liter\]/ { exit } { print }' "$out/talky.ccg" > "$out/talky_plain.ccg"
 "$rvtool" text scramble "$out/talky_plain.ccg" "$out/talky_scene/SC034.CCG"
+# ... and the fan's round track names a next track, a notation the engine does not read.
+"$rvtool" text unscramble "$out/talky_scene/SC034.ACI" "$out/talky.aci"
+sed 's/^REC 1 2 3 4 END/REC 1 2 3 4 NEXT0 END/' "$out/talky.aci" > "$out/talky_next.aci"
+"$rvtool" text scramble "$out/talky_next.aci" "$out/talky_scene/SC034.ACI"
 repack "$talky/ACTION/SC034.PHK" "$out/talky_scene"
 status=0
 "$rvtool" check "$talky" > "$out/talky.txt" || status=$?
@@ -135,7 +147,8 @@ cat "$out/talky.txt"
 for expected in 'scene SC034.CCG: answer group 9 holds 9 lines, more than 8' \
     'scene SC034.CCG: dialogue line 199 does not fit five lines of width 40' \
     'scene SC034.CCG: warning: dialogue line 130: no speech RV130.S22' \
-    'scene SC034.CCG: talks without the text colours of [kolor_liter]'; do
+    'scene SC034.CCG: talks without the text colours of [kolor_liter]' \
+    'scene SC034.CCG: anima WENT.BM: a REC track holds NEXT0, which is no place'; do
   grep -qF "$expected" "$out/talky.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 echo "PASS"

@@ -546,6 +546,14 @@ void CheckSceneInsertions(const std::string& where, const char* sceneFile) {
   ClosePak(archive);
 }
 
+// REC tracks hold places only: the engine reads no other notation (a next track's, say).
+void CheckAnimaTracks(const std::string& where) {
+  for (int i = 0; i < scene.animaCount; ++i)
+    if (scene.animas[i].unknownTrackWord[0])
+      Problem("%s: anima %s: a REC track holds %s, which is no place", where.c_str(),
+              scene.animas[i].name, scene.animas[i].unknownTrackWord);
+}
+
 // Every stream of the scene's placeholder animas played to its end: its first frame carries a
 // colour table and the whole picture (a rewind shows it right), and every frame fits the
 // anima's work buffer.
@@ -613,6 +621,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckReactions(gamePath + ": scene " + entry.name);
       CheckSceneCommands(gamePath + ": scene " + entry.name);
       CheckSceneInsertions(gamePath + ": scene " + entry.name, entry.name);
+      CheckAnimaTracks(gamePath + ": scene " + entry.name);
       CheckStreams(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)
