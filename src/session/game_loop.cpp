@@ -69,10 +69,12 @@ void UpdateCursor() {
   gameLoop.lastChar = LastChar();
 }
 
-// Step 3. The sweep frees the sound channels every frame, whoever holds the control.
+// Step 3. The sweep frees the sound channels every frame, whoever holds the control. Once the
+// scene is being left the position stays: a game loaded by a menu late in the frame (steps 27,
+// 28) has put its saved position there, which the next scene start restores.
 void KeepSafePosition() {
   SweepEffectChannels();
-  if (gameLoop.controlLocked) return;
+  if (gameLoop.controlLocked || gameLoop.sceneChangeRequested) return;
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
 
