@@ -24,6 +24,30 @@ eventually() {
 }
 gone() { ! xdotool getwindowname "$1" > /dev/null 2>&1; }
 centre() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"; }
+# Presses a key until a window of that title shows (the office's opening, with the faces of the
+# first talk, holds the menu keys back for a while) and prints its id.
+press_for() {
+  local w
+  for _ in $(seq 25); do
+    xdotool key "$1"
+    for _ in $(seq 15); do
+      w=$(xdotool search --name "^$2\$" 2> /dev/null | head -n 1)
+      [ -n "$w" ] && { echo "$w"; return 0; }
+      sleep 0.2
+    done
+  done
+  return 1
+}
+# The message box's title is only in UTF-8 properties, which xdotool's search does not read.
+find_box_named() {
+  local w
+  for _ in $(seq 100); do
+    w=$(xwininfo -root -tree | awk -v t="\"$1\":" 'index($0, t) && !/FLTK/ {print $1; exit}')
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 mtime() { stat -c %Y.%y "$1" 2> /dev/null; }
 focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 
@@ -38,8 +62,7 @@ sleep 2
 xdotool windowfocus --sync "$win"
 
 # F2: the chooser, centred over the game's picture, takes a name.
-xdotool key F2
-chooser=$(find_window_named 'Save the game') || fail "no save chooser"
+chooser=$(press_for F2 'Save the game') || fail "no save chooser"
 sleep 1
 "$xshot" chooser.png > /dev/null || fail "no screenshot"
 read -r gx gy <<< "$(centre "$win")"
@@ -55,8 +78,7 @@ eventually focused || fail "the game window did not get the keyboard back"
 # F3: the open chooser; the saved game loads and its scene starts again.
 sleep 1
 before=$(mtime SAVEGAME/temprs)
-xdotool key F3
-chooser=$(find_window_named 'Load a game') || fail "no load chooser"
+chooser=$(press_for F3 'Load a game') || fail "no load chooser"
 sleep 0.5
 xdotool type --delay 60 mine.sav
 xdotool key Return
@@ -68,20 +90,19 @@ eventually focused || fail "the game window did not get the keyboard back after 
 # The same name again: the question; "No" opens the chooser again; Cancel writes nothing.
 sleep 2
 saved=$(mtime SAVEGAME/mine.sav)
-xdotool key F2
-chooser=$(find_window_named 'Save the game') || fail "no save chooser the second time"
+chooser=$(press_for F2 'Save the game') || fail "no save chooser the second time"
 sleep 0.5
 xdotool type --delay 60 mine
 xdotool key Return
 eventually gone "$chooser" || fail "the chooser stayed open before the question"
-question=$(find_window_named 'Save the game') || fail "no question before replacing mine.sav"
+question=$(find_box_named 'Save the game') || fail "no question before replacing mine.sav"
 sleep 0.5
 "$xshot" question.png > /dev/null
-xdotool key --window "$question" Escape
+xdotool windowfocus "$question" key Escape
 eventually gone "$question" || fail "the question stayed open"
 chooser=$(find_window_named 'Save the game') || fail "\"No\" did not open the chooser again"
 sleep 0.5
-xdotool key --window "$chooser" Escape
+xdotool key Escape
 eventually gone "$chooser" || fail "the chooser did not cancel"
 [ "$(mtime SAVEGAME/mine.sav)" = "$saved" ] || fail "mine.sav was replaced after \"No\""
 

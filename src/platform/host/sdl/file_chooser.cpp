@@ -4,6 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace sdlhost {
 
@@ -46,14 +48,40 @@ bool OpenChooserDisplay(SDL_Window* game) {
   return info.info.x11.window;
 }
 
-Fl_File_Browser* FindBrowser(Fl_Group* group) {
+template <typename W>
+W* FindWidget(Fl_Group* group) {
   for (int i = 0; i < group->children(); ++i) {
     Fl_Widget* child = group->child(i);
-    if (auto* browser = dynamic_cast<Fl_File_Browser*>(child)) return browser;
+    if (auto* found = dynamic_cast<W*>(child)) return found;
     if (Fl_Group* inner = child->as_group())
-      if (Fl_File_Browser* browser = FindBrowser(inner)) return browser;
+      if (W* found = FindWidget<W>(inner)) return found;
   }
   return nullptr;
+}
+
+// FLTK's chooser takes a typed relative name as relative to the working directory, which is the
+// game's, not the folder it shows (and typing on goes astray). The name field's callback gets it
+// as a path in the shown folder first, the cursor after what was typed.
+struct NameField {
+  Fl_File_Chooser* chooser = nullptr;
+  Fl_Callback* chained = nullptr;
+  void* chainedData = nullptr;
+};
+NameField nameField;
+
+void NameFieldChanged(Fl_Widget* widget, void*) {
+  auto* input = static_cast<Fl_File_Input*>(widget);
+  const char* typed = input->value();
+  const char* folder = nameField.chooser ? nameField.chooser->directory() : nullptr;
+  if (typed && typed[0] && typed[0] != '/' && typed[0] != '~' && typed[0] != '$' && folder &&
+      folder[0]) {
+    std::string prefix = std::string(folder) + (folder[std::strlen(folder) - 1] == '/' ? "" : "/");
+    int cursor = input->position() + static_cast<int>(prefix.size());
+    std::string path = prefix + typed;
+    input->value(path.c_str());
+    input->position(cursor);
+  }
+  if (nameField.chained) nameField.chained(widget, nameField.chainedData);
 }
 
 // The chooser's window: the one FLTK showed last.
@@ -150,9 +178,14 @@ ChooserOutcome RunFileChooser(SDL_Window* game, const ChooserRequest& request,
       MakeDialogOf(dialog, game);
       // The filter's entry shows the extension as the game names it; the list matches it in
       // any case (the game writes ".sav").
-      if (Fl_File_Browser* browser = FindBrowser(dialog)) {
+      if (auto* browser = FindWidget<Fl_File_Browser>(dialog)) {
         browser->filter(AnyCasePattern(request.extension).c_str());
         chooser.rescan_keep_filename();
+      }
+      auto* input = FindWidget<Fl_File_Input>(dialog);
+      if (input && input->callback() != NameFieldChanged) {
+        nameField = {&chooser, input->callback(), input->user_data()};
+        input->callback(NameFieldChanged);
       }
     }
     bool focused = false;
@@ -168,14 +201,23 @@ ChooserOutcome RunFileChooser(SDL_Window* game, const ChooserRequest& request,
         chooser.hide();
       }
     }
+    // The chooser's window is gone on the server before the game window asks for the keyboard
+    // back; otherwise its late end would send the focus away from the game again.
     Fl::flush();
+    XSync(fl_display, False);
     const char* value = ending ? nullptr : chooser.value();
-    if (!value || !*value) return ChooserOutcome::Cancelled;
+    if (!value || !*value) {
+      nameField = NameField{};
+      return ChooserOutcome::Cancelled;
+    }
     typed = value;
+    if (typed[0] != '/' && chooser.directory())
+      typed = std::string(chooser.directory()) + "/" + typed;
     if (Acceptable(request.save, typed)) break;
     fl_alert("%s", request.save ? "Please choose a name in an existing folder."
                                 : Fl_File_Chooser::existing_file_label);
   }
+  nameField = NameField{};
   out = typed;
   return ChooserOutcome::Chosen;
 }
