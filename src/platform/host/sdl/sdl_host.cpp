@@ -642,6 +642,7 @@ void SdlHost::BackFromChooser() {
     SDL_SetWindowInputFocus(window_);
   }
   onScreen_.Forget();
+  RepaintLast();  // where the chooser stood, before any box that follows
   queue_.push_back({host::Msg::Activate, host::kWaActive, 0, 0});
   PostSetCursor();  // the frame decides about the system cursor again
   if (quitDuringChooser_) queue_.push_back({host::Msg::Destroy, 0, 0, 0});
