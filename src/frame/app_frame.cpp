@@ -23,7 +23,6 @@ host::Window* AppWin = nullptr;
 uint16_t soundAvailable = 0;
 uint32_t introMovieAvailable = 0;
 uint32_t menuResult = 0;
-bool chooserOpen = false;
 
 namespace {
 
@@ -142,7 +141,7 @@ int GameWindowProc(const host::WinMsg& m) {
       return 1;
     case Msg::SetCursor:
       if ((appFrame.gameCursorInside && appFrame.active) || !IsWindowed())
-        Win().SetSystemCursorVisible(chooserOpen);
+        Win().SetSystemCursorVisible(appFrame.chooserOpen);
       else
         Win().SetSystemCursorVisible(true);
       return 1;

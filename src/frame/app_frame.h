@@ -12,8 +12,6 @@ extern host::Window* AppWin;
 extern uint16_t soundAvailable;
 extern uint32_t introMovieAvailable;
 extern uint32_t menuResult;
-// Set while the savegame chooser's system dialog is open: the arrow cursor shows then.
-extern bool chooserOpen;
 
 // Installs the window procedure, the device resume, the repaint and the exit's releases into the
 // process-wide services (WinMain does it first; tests that pump messages do it too).

@@ -20,6 +20,7 @@
 #include "formats/text_scramble.h"
 #include "frame/configuration.h"
 #include "frontend/gui.h"
+#include "frontend/savegame_menus.h"
 #include "platform/app_services.h"
 #include "platform/frame_clock.h"
 #include "platform/game_clock.h"
@@ -31,11 +32,15 @@
 InGameMenuState inGameMenu;
 CreditsScroller credits;
 
+const char* InGameMenuText(int slot) {
+  if (!inGameMenu.texts || slot < 0 || slot >= kMenuTextSlots) return "";
+  return inGameMenu.texts[slot].c_str();
+}
+
 namespace {
 
 const char* Text(int slot) {
-  if (!inGameMenu.texts || slot < 0 || slot >= kMenuTextSlots) return "";
-  return inGameMenu.texts[slot].c_str();
+  return InGameMenuText(slot);
 }
 
 constexpr int kMenuWidth = 440, kMenuHeight = 380;
@@ -125,9 +130,6 @@ std::vector<uint8_t> LoadCreditsText() {
 }
 
 }  // namespace
-
-void LoadMenu() {}
-void SaveMenu() {}
 
 void GameControlsPage() {
   int id = OpenGuiWindow(0, 0, 500, 306, true);

@@ -25,9 +25,8 @@ void GameControlsPage();
 void AudioControlsPage();
 void AboutPage();
 void QuitPage();
-// The savegame dialogs; until they exist they return as if cancelled.
-void LoadMenu();
-void SaveMenu();
+// A menu text of the current language, "" for a slot out of range or before the session set them.
+const char* InGameMenuText(int slot);
 // The scroller's timer: on its own thread it only counts the steps that are due; the main
 // thread's poll draws them (DrainCredits).
 void CreditsTimer();

@@ -16,6 +16,9 @@ struct AppFrameState {
   Shared<uint32_t> quitRequested{0};
   uint32_t pumping = 0;
   Shared<uint32_t> gameCursorInside{0};
+  // The savegame chooser is open (main thread only): the system's arrow cursor shows over the
+  // game. The choosers set it, the menus clear it once the chooser has closed.
+  bool chooserOpen = false;
 };
 extern AppFrameState appFrame;
 

@@ -19,6 +19,7 @@
 #include "frame/app_frame.h"
 #include "frontend/gui.h"
 #include "frontend/ingame_menu.h"
+#include "frontend/savegame_menus.h"
 #include "frontend/talk_text.h"
 #include "platform/frame_clock.h"
 #include "platform/host/common/process_lock.h"
@@ -68,10 +69,12 @@ void UpdateCursor() {
   gameLoop.lastChar = LastChar();
 }
 
-// Step 3. The sweep frees the sound channels every frame, whoever holds the control.
+// Step 3. The sweep frees the sound channels every frame, whoever holds the control. Once the
+// scene is being left the position stays: a game loaded by a menu late in the frame (steps 27,
+// 28) has put its saved position there, which the next scene start restores.
 void KeepSafePosition() {
   SweepEffectChannels();
-  if (gameLoop.controlLocked) return;
+  if (gameLoop.controlLocked || gameLoop.sceneChangeRequested) return;
   lastSafePosition = {hero.x, hero.y, hero.scale, hero.facing, hero.side};
 }
 
@@ -135,6 +138,7 @@ void StepIdleAnimation() {
 }
 
 constexpr int kKeyF2 = 60, kKeyF3 = 61, kKeyF4 = 62, kKeyF5 = 63, kKeyF6 = 64, kKeyF10 = 68;
+constexpr uint32_t kSavegameKeyWaitMs = 200;
 constexpr const char* kFarewellScene = "SC008B.CCG";
 
 void PauseGameChannels() {
@@ -208,28 +212,96 @@ void QuitKey() {
   if (inGameMenu.quitAnswer && gameLoop.quitVisited) GoToFarewell();
 }
 
-// F6: a loaded quick save changes the scene as the load menu does; the game-loaded flag has
-// done its work once the change is requested.
-void QuickLoadKey() {
-  if (!QuickLoad()) return;
+// A game loaded by F6 or the load menu changes the scene; the game-loaded flag has done its
+// work once the change is requested. False when no game was loaded.
+bool LoadedGameChangesScene() {
+  if (!inGameMenu.gameLoaded) return false;
   ChangeSceneForMenu(false);
   inGameMenu.gameLoaded = 0;
+  return true;
 }
 
-// The save and load menus arrive with the file chooser.
-void SaveMenuKey() {}
-void LoadMenuKey() {}
+// F6.
+void QuickLoadKey() {
+  if (QuickLoad()) LoadedGameChangesScene();
+}
+
+bool FaceShownOnEitherSide() {
+  for (const FaceFrame& f : faceFrames)
+    if (f.face >= 0) return true;
+  return false;
+}
+
+bool SomeMacroTookThisFrame() {
+  for (int i = 0; i < macroTables.macroCount; ++i)
+    if (macroTables.macros[i].tookThisFrame) return true;
+  return false;
+}
+
+bool TooltipPanelShown() {
+  return tooltip.state != kTooltipNone;
+}
+
+// What F2, F3 and F4 ask before they open a menu over the scene.
+bool MenuKeysAllowed() {
+  return !selector.open && !FaceShownOnEitherSide() && GetVariable(variables.menu) != 0 &&
+         !view.scrolledThisTick && !TooltipPanelShown() && !SomeMacroTookThisFrame();
+}
+
+// The scene handed to a menu: the player in control with the plain pointer, the tool in hand
+// put back, the pointer frame away, channels 1 to 4 paused. True when a tool stays in hand (no
+// slot was free).
+bool TakeSceneForMenu() {
+  gameLoop.playerHasControl = 1;
+  PauseGameChannels();
+  ParkPointerFrame();
+  if (tools.heldName[0]) PutHeldToolBack();
+  gameLoop.cursorMode = kModePointer;
+  SetCursorPicture(kModePointer);
+  return tools.heldName[0] != 0;
+}
+
+// The cursor after a menu that left the scene as it was: the tool in hand again, else the mode
+// the player had chosen.
+void ReturnSceneFromMenu(bool toolInHand) {
+  ResumeGameChannels();
+  gameLoop.cursorMode = toolInHand ? kModeTool : gameLoop.cursorModeBase;
+}
+
+// F2.
+void SaveMenuKey() {
+  WaitMs(kSavegameKeyWaitMs);
+  bool toolInHand = TakeSceneForMenu();
+  SaveMenu();
+  ReturnSceneFromMenu(toolInHand);
+}
+
+// After F3 or the load at start: a loaded game changes the scene; otherwise the scene goes on.
+void FinishLoadMenu(bool toolInHand) {
+  if (!LoadedGameChangesScene()) ReturnSceneFromMenu(toolInHand);
+}
+
+// F3.
+void LoadMenuKey() {
+  WaitMs(kSavegameKeyWaitMs);
+  bool toolInHand = TakeSceneForMenu();
+  inGameMenu.gameLoaded = 0;
+  LoadMenu();
+  FinishLoadMenu(toolInHand);
+}
 
 // Step 6, in its order: Ctrl+Y, F5, the quick-save notice, F6, F10, F2, F3. Ctrl+Y's pause
-// lasts until F10, the in-game menu or the next scene clears it.
+// lasts until F10, the in-game menu or the next scene clears it. F2 and F3 ask what F4 asks,
+// and that no menu is requested.
 void HandleHotKeys() {
   if (gameLoop.lastChar == kCtrlY) gameLoop.scriptsPaused = 1;
   if (KeyPressed(kKeyF5)) QuickSave();
   StepQuickSaveNotice();
   if (KeyPressed(kKeyF6)) QuickLoadKey();
   if (KeyPressed(kKeyF10) && gameLoop.cursorMode != kModeTool) QuitKey();
-  if (KeyPressed(kKeyF2)) SaveMenuKey();
-  if (KeyPressed(kKeyF3)) LoadMenuKey();
+  bool menuKeys = !gameLoop.menuRequested && MenuKeysAllowed();
+  if (KeyPressed(kKeyF2) && menuKeys) SaveMenuKey();
+  if (KeyPressed(kKeyF3) && menuKeys) LoadMenuKey();
 }
 
 // An edge click walks the hero to the trigger point on the side he must cross first.
@@ -334,53 +406,28 @@ void StepTalk() {
   talk.nextStepMark += talk.stepTicks ? talk.stepTicks : 1;
 }
 
-// Step 27: the load menu arrives with the menus; until then the player stays in the first scene
-// as after a cancelled menu.
+// Step 27: a session begun with "Load" in the main menu opens the load menu in its first frame,
+// to the menu's music; a cancel leaves the player in the first scene.
 void StepLoadAtStart() {
   if (!gameLoop.loadAtStart) return;
   if (kMusicEnabled) SetMusicName(kMenuMusic);
   gameLoop.cursorMode = kModePointer;
   SetCursorPicture(kModePointer);
   gameLoop.playerHasControl = 1;
+  ParkPointerFrame();
   gameLoop.loadAtStart = 0;
-}
-
-bool FaceShownOnEitherSide() {
-  for (const FaceFrame& f : faceFrames)
-    if (f.face >= 0) return true;
-  return false;
-}
-
-bool SomeMacroTookThisFrame() {
-  for (int i = 0; i < macroTables.macroCount; ++i)
-    if (macroTables.macros[i].tookThisFrame) return true;
-  return false;
-}
-
-bool TooltipPanelShown() {
-  return tooltip.state != kTooltipNone;
-}
-
-bool MenuKeyAllowed() {
-  return !IsKeyDown(kKeyAnyAlt) && !selector.open && !FaceShownOnEitherSide() &&
-         GetVariable(variables.menu) != 0 && !view.scrolledThisTick && !TooltipPanelShown() &&
-         !SomeMacroTookThisFrame();
+  inGameMenu.gameLoaded = 0;
+  LoadMenu();
+  FinishLoadMenu(tools.heldName[0] != 0);
 }
 
 // Step 28: the options button's or a movie's request opens the menu at once; F4 under its
 // conditions.
 void StepInGameMenu() {
   bool key = KeyPressed(kKeyF4) != 0;
-  if (!gameLoop.menuRequested && !(key && MenuKeyAllowed())) return;
-  gameLoop.playerHasControl = 1;
+  if (!gameLoop.menuRequested && !(key && !IsKeyDown(kKeyAnyAlt) && MenuKeysAllowed())) return;
   gameLoop.menuRequested = 0;
-  PauseGameChannels();
-  ParkPointerFrame();
-  bool toolInHand = tools.heldName[0] != 0;
-  if (toolInHand) PutHeldToolBack();
-  toolInHand = tools.heldName[0] != 0;  // kept in hand when no slot was free
-  gameLoop.cursorMode = kModePointer;
-  SetCursorPicture(kModePointer);
+  bool toolInHand = TakeSceneForMenu();
   gameLoop.scriptsPaused = 1;
   inGameMenu.newGame = inGameMenu.gameLoaded = inGameMenu.quitAnswer = 0;
   InGameMenu();

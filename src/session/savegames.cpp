@@ -304,10 +304,18 @@ void StepAutosave() {
   CopySnapshot(SavegamePath(texts.autosaveName + Extension()));
 }
 
+bool SaveCurrentGame(const std::string& path) {
+  return sceneLoop.savingAllowed && gameLoop.playerHasActed ? WriteSavegame(path, false)
+                                                            : CopySnapshot(path);
+}
+
+void InstallSavegameMenuHooks() {
+  savegameMenuHooks.save = SaveCurrentGame;
+  savegameMenuHooks.load = LoadSavegame;
+}
+
 void QuickSave() {
-  std::string path = SavegamePath(QuickSaveName());
-  bool ok = sceneLoop.savingAllowed && gameLoop.playerHasActed ? WriteSavegame(path, false)
-                                                               : CopySnapshot(path);
+  bool ok = SaveCurrentGame(SavegamePath(QuickSaveName()));
   ShowNotice(ok ? texts.quickSaveName.c_str() : texts.menu[kMenuWriteError].c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/savegame_format.h"
+#include "frontend/savegame_menus.h"
 
 // The file-system folder of the savegames (the host's for this run, else the data root's
 // "SAVEGAME"), created when it is missing; the path of a file in it.
@@ -23,11 +24,15 @@ bool WriteSavegame(const std::string& path, bool snapshot);
 // checked first; when it is missing or invalid nothing is written.
 bool CopySnapshot(const std::string& path);
 
-enum class LoadResult { Loaded, Skipped, Refused };
 // Skipped: the file does not open, or it belongs to the other version. Refused: it failed a
 // check (logged); nothing changed. Loaded: the state is the file's and the game-loaded flags are
 // set; the caller changes the scene.
 LoadResult LoadSavegame(const std::string& path);
+// A save the player asked for (F5, the save menu): the current state when the scene allows
+// saving and the player has acted in it, else a copy of the scene's start snapshot.
+bool SaveCurrentGame(const std::string& path);
+// The save and load menus' calls into the savegames (the session's start installs them).
+void InstallSavegameMenuHooks();
 // Applies a checked record to the session state.
 void ApplySavegame(const Savegame& game);
 

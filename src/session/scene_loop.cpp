@@ -238,6 +238,7 @@ void StartSession() {
   gameLoop.lastGotoScene[0] = 0;
   InstallTalkTextHooks();
   InstallDialogueHooks();
+  InstallSavegameMenuHooks();
   gameLoop.endOfGame = 0;
   sceneLoop.soundAtStart = soundAvailable ? 1 : 0;
   CreateOverlaySprites();

@@ -2,7 +2,7 @@
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 RV_PACKAGES_BUILD="cmake g++ make pkg-config libsdl2-dev libgsm1-dev libpng-dev zlib1g-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libfltk1.3-dev libx11-dev"
-RV_PACKAGES_TEST="googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool clang
+RV_PACKAGES_TEST="googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang
   desktop-file-utils appstream"
 
 rv_missing_packages() {

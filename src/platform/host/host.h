@@ -224,9 +224,11 @@ class Dialogs {
   virtual void ShowCrashReport(const char* text, const char* caption) {
     MessageBox(text, caption, BoxButtons::Ok);
   }
-  // The savegame chooser: a file to open, or to save, in the game folder `folder` with the
-  // extension `ext`. True with the chosen game path in `out`; false when the player cancels.
-  // Until the system's chooser is wired in with the savegames, a backend answers cancel.
+  // The savegame chooser: a file to open, or to save, starting in the folder `folder` (a game
+  // path), titled `title` (dialog code page), showing the files "*.EXT" for `ext` ("SAV") with
+  // any case of the extension. The open chooser takes only an existing file, the save chooser a
+  // name in a folder that exists. True with the chosen file-system path in `out`; false when the
+  // player cancels. A backend without a chooser answers cancel.
   virtual bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
                           std::string& out) {
     (void)save, (void)title, (void)folder, (void)ext, (void)out;

@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
                              std::istreambuf_iterator<char>());
     for (const std::string& f : headless::CheckSavegameFiles(scenario.expect, savegames))
       failed.push_back(f);
+    for (const std::string& f : headless::CheckSamePictures(scenario.expect, out))
+      failed.push_back(f);
     for (const std::string& wanted : scenario.expect.registryContains)
       if (registryText.find(wanted) == std::string::npos)
         failed.push_back("the registry file lacks \"" + wanted + "\"");

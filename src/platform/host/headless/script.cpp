@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/host/common/host_file.h"
 #include "platform/host/common/keymap.h"
 
 namespace headless {
@@ -184,6 +185,10 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
   long v = 0;
   if (w.size() == 4 && w[1] == "file" && ParseInt(w[3], v) && v >= 0) {
     s.expect.files.push_back({w[2], v});
+    return true;
+  }
+  if (w.size() == 4 && w[1] == "same") {
+    s.expect.samePictures.push_back({w[2], w[3]});
     return true;
   }
   if (w.size() != 3) return false;
@@ -465,6 +470,19 @@ std::vector<std::string> CheckSavegameFiles(const Expectations& e, const std::st
     struct stat st;
     if (stat((folder + "/" + name).c_str(), &st) == 0)
       failed.push_back("savegame file \"" + name + "\" exists");
+  }
+  return failed;
+}
+
+std::vector<std::string> CheckSamePictures(const Expectations& e, const std::string& outDir) {
+  std::vector<std::string> failed;
+  for (const auto& [first, second] : e.samePictures) {
+    std::vector<uint8_t> a, b;
+    if (!host::ReadWholeFile(outDir + "/" + first, a) ||
+        !host::ReadWholeFile(outDir + "/" + second, b))
+      failed.push_back("no capture " + first + " or " + second);
+    else if (a != b)
+      failed.push_back("the captures " + first + " and " + second + " differ");
   }
   return failed;
 }

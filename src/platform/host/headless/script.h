@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
@@ -24,6 +25,8 @@ struct Expectations {
   };
   std::vector<File> files;
   std::vector<std::string> noFiles;
+  // Pairs of captures that must be the same picture.
+  std::vector<std::pair<std::string, std::string>> samePictures;
 };
 
 struct Scenario {
@@ -54,5 +57,7 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir);
 std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, const Backend& b);
 // The failed file expectations on the run's savegame folder.
 std::vector<std::string> CheckSavegameFiles(const Expectations& e, const std::string& folder);
+// The pairs of captures in `outDir` that differ (or are missing).
+std::vector<std::string> CheckSamePictures(const Expectations& e, const std::string& outDir);
 
 }  // namespace headless

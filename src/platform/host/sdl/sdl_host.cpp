@@ -26,6 +26,7 @@
 #include "platform/host/common/registry_file.h"
 #include "platform/host/common/test_switches.h"
 #include "platform/host/sdl/app_icon.h"
+#include "platform/host/sdl/file_chooser.h"
 
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
@@ -169,6 +170,8 @@ int SdlHost::ChooseScale() {
 
 bool SdlHost::Create(const char* title) {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // The savegame chooser takes the focus from a full-screen game, which must stay where it is.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Rook Vantell: no video: %s\n", SDL_GetError());
@@ -425,7 +428,6 @@ bool SdlHost::Setup(bool windowed, bool use555) {
   if (!renderer_) return false;
   use555_ = use555;
   if (!CreateTexture()) return false;
-  if (!windowed) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
   SetFullScreen(!windowed);
   surfaceLost_ = false;
   return true;
@@ -587,6 +589,71 @@ int SdlHost::ChooseButton(const char* text, const char* caption,
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
   return pressed >= 0 && pressed < static_cast<int>(labels.size()) ? pressed : -1;
+}
+
+// The chooser is modal: while it is open the game's timers and sound go on, its window shows
+// the last picture again when exposed and drops the rest of its events, but for key releases
+// (no key stays held afterwards) and a request to end, which closes the chooser as cancelled
+// and is handled once it has closed.
+bool SdlHost::ChooseFile(bool save, const char* title, const char* folder, const char* ext,
+                         std::string& out) {
+  ChooserRequest request;
+  request.save = save;
+  request.title = host::ToUtf8(host::CodePage::Windows1250, title ? title : "");
+  const std::string& own = host::Get().savegameFolder;
+  request.folder = own.empty() ? host::ResolvePath(folder ? folder : ".") : own;
+  request.extension = ext ? ext : "";
+  quitDuringChooser_ = false;
+  SDL_ShowCursor(SDL_ENABLE);
+  ChooserOutcome outcome = RunFileChooser(
+      window_, request,
+      [](void* self) { return static_cast<SdlHost*>(self)->DrainWhileChooserOpen(); }, this, out);
+  BackFromChooser();
+  if (outcome == ChooserOutcome::NoDisplay) {
+    std::fputs("Rook Vantell: the file chooser found no X display\n", stderr);
+    MessageBox("The file chooser cannot be shown on this display.", "Rook Vantell",
+               host::BoxButtons::Ok);
+  }
+  return outcome == ChooserOutcome::Chosen;
+}
+
+bool SdlHost::DrainWhileChooserOpen() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      quitDuringChooser_ = true;
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      RepaintLast();
+    } else if (e.type == SDL_KEYUP) {
+      TranslateKey(e.key);
+    }
+  }
+  return quitDuringChooser_;
+}
+
+// The game window has the keyboard again even when no focus event comes (no window manager), and
+// the click that closed the chooser never reaches the game.
+void SdlHost::BackFromChooser() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  if (window_) {
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+  }
+  onScreen_.Forget();
+  RepaintLast();  // where the chooser stood, before any box that follows
+  queue_.push_back({host::Msg::Activate, host::kWaActive, 0, 0});
+  PostSetCursor();  // the frame decides about the system cursor again
+  if (quitDuringChooser_) queue_.push_back({host::Msg::Destroy, 0, 0, 0});
+}
+
+// The picture on screen again, from the texture as it is (also in the background).
+void SdlHost::RepaintLast() {
+  if (!renderer_ || !texture_) return;
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
 }
 
 // Called from the crash handler: nothing here allocates or takes a lock.

@@ -75,6 +75,9 @@ class SdlHost final : public host::Clock,
   int MessageBox(const char* text, const char* caption, host::BoxButtons buttons) override;
   int ChooseButton(const char* text, const char* caption,
                    const std::vector<std::string>& labels) override;
+  // FLTK's file chooser as a modal dialog of the game window (file_chooser.h).
+  bool ChooseFile(bool save, const char* title, const char* folder, const char* ext,
+                  std::string& out) override;
   // The crashed process may hold the window system's locks: a fresh copy of the program shows
   // the box, and this one waits until it is closed.
   void ShowCrashReport(const char* text, const char* caption) override;
@@ -92,6 +95,9 @@ class SdlHost final : public host::Clock,
   void SetFullScreen(bool on);
   bool CreateTexture();
   void SaveScreenshot();
+  void RepaintLast();
+  bool DrainWhileChooserOpen();
+  void BackFromChooser();
   int ChooseScale();
 
   ThreadTimers timers_;
@@ -109,6 +115,7 @@ class SdlHost final : public host::Clock,
   bool use555_ = false;
   bool lastKeyWasRepeat_ = false;
   bool surfaceLost_ = false;
+  bool quitDuringChooser_ = false;
   const uint16_t* lastView_ = nullptr;  // the view of the last present, for screenshots
   int lastPitch_ = 0;
   host::ViewCopy onScreen_;  // what the window shows; a present of the same picture is skipped
