@@ -247,8 +247,8 @@ TEST_F(SavegameTest, LoadReadsTheSelectorPicturesWhenTheGunChanges) {
   const struct {
     int16_t gun;
     bool withGun, reread;
-  } steps[] = {{0, false, true}, {0, false, false}, {7, true, true}, {1, true, false},
-               {0, false, true}};
+  } steps[] = {
+      {0, false, true}, {0, false, false}, {7, true, true}, {1, true, false}, {0, false, true}};
   for (Picture16Ptr& p : cursor.selectorPictures) p.reset();  // nothing read yet
   cursor.withGun = 0;
   for (const auto& step : steps) {
