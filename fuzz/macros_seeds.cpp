@@ -141,6 +141,37 @@ int main(int argc, char** argv) {
       "  RUNAVX CUT1.AVX CUT1.DLG GOTOSCENE SC001 GAMEOVER\n"
       "[END] EXITTODOS EXITGAME\n";
   corpus.Save("scene_commands", sceneCommands);
+  // The click commands on names the scene lacks, occurrences beyond its areas, and the hero.
+  corpus.Save("clicks",
+              "[POKAZANIE-DESK] TAKE DESK TAKE NOENTRY NOHAVE CURSORAS AIM HIDEE NOENTRY\n"
+              "  SHOWE DESK SETAREA DOOR 0 0 SETAREA DOOR 9 1 SETAREA NOAREA 0 1\n"
+              "  SETSPECAREA DOOR 99 0 IGNOREAREA DOOR 32767 IGNOREAREA NOAREA 0\n"
+              "  PINAREA ROOK DOOR 0 X PINAREA NOBODY DOOR 0 X PINAREA ANNA DOOR 5 Y\n"
+              "  SETPOSSCROLL L -1000 0 SETPOSSCROLL R 32767 -1 GOTOSCENE SC035.XYZ\n"
+              "[PIERDOLA-NOAREA] GOTOSCENE .CCG GOTOSCENE A.B.C\n");
+  // The moves, insertions and shadows for the hero, a person and the extra shadow, with 0 and
+  // -1 wherever a number divides (fade steps, factors, sizes), and every action's variants.
+  std::string moves = "[INIT]\n";
+  for (const char* who : {"ROOK", "ANNA", "NOBODY"})
+    for (const char* n : {"0", "-1", "1", "8"}) {
+      std::string w = who, v = n;
+      moves += "  RUNINSERTION " + w + " WAVE 0.5 " + v + " - INITFIRST " + w + " wave " + v +
+               " RUNINSERTION " + w + " NONE 1 -3 +\n";
+      moves += "  SETSHADOW " + w + " " + v + " MINSHADOW " + w + " " + v + " 0 MAXSHADOW " + w +
+               " " + v + " 0 SHIFTSHADOWP " + w + " " + v + " " + v + "\n";
+      moves += "  RELATIVEMULP " + w + " " + v + " SETSPECSHADOW " + w + " DESK SHADOWSTATUS " + w +
+               " " + v + " ANIMASHADOW FLAG " + w + " SHAD1 " + v + "\n";
+      moves += "  ANIMASHADOW FLAG " + w + " NULL " + v + " SHOWSHADOW " + w + " 10 10 " + v +
+               " SHOWSHADOW EXTRA 0 0 " + v + " HIDESHADOW " + w + " HIDESHADOW EXTRA\n";
+      moves += "  PUTSHADOW 0 0 " + v + " PUTSHADOW -1 -1 " + v + " SHADOWBY DESK " + v + " " + v +
+               " " + v + " SHADOWONE DESK\n";
+    }
+  for (const char* n : {"-1", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}) {
+    std::string v = n;
+    moves += "  PICKUP " + v + " GIVE " + v + " SHOOTF " + v + " SLAPF " + v + " EXTRA " + v + "\n";
+  }
+  moves += "  SLAP SHOOT PUNDERE ANNA DESK POVERE ROOK DESK\n";
+  corpus.Save("moves_and_shadows", moves);
   corpus.Save("endif_first", "[A] INC X ENDIF");
   corpus.Save("comment_to_end", "[A] INC X / never closed");
   corpus.Save("headers", "[A] [B] [C] [D] [E] [F] [G] [H]");

@@ -1,7 +1,7 @@
 // Fuzz target: hostile savegames. The first byte chooses the running version; the rest is the
 // file, read by the game's reader and, when it passes, applied to a fresh session. A file that
-// passes must leave every slot, the timer index and the position inside their ranges, and
-// writing the state back must give a file the reader takes again.
+// passes must leave every slot, the timer index, the position and the hero's shadows inside
+// their ranges, and writing the state back must give a file the reader takes again.
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (held != static_cast<int>(game.tools.size()) || index < -1 || index >= kVariables ||
       !(p.x >= 0 && p.x <= 1016) || !(p.y >= 0 && p.y <= 480) ||
       !(p.scale >= 0.1f && p.scale <= 1) || p.facing < 0 || p.facing > 4 ||
-      (p.side != 1 && p.side != -1))
+      (p.side != 1 && p.side != -1) || hero.shadows[0].on > 1 || hero.shadows[1].on > 1 ||
+      hero.shadowLevel < 0 || hero.shadowLevel > 32)
     __builtin_trap();
   // The loaded scene and music as the scene change takes them; then the state written back.
   lightVersion = options.light;

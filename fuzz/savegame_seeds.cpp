@@ -49,5 +49,13 @@ int main(int argc, char** argv) {
   Savegame copy = Game(false, 2);
   copy.header[12] = 0;
   seed("snapshot_copy", 0, copy);
+  // The hero's shadows: both off, and a file from before they were kept (no block).
+  Savegame dark = Game(false, 1);
+  dark.shadowOn[0] = 0;
+  dark.shadowLevel = 0;
+  seed("shadows_off", 0, dark);
+  Savegame older = Game(false, 1);
+  older.shadowsSaved = false;
+  seed("without_shadows", 0, older);
   return 0;
 }

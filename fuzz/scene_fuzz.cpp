@@ -1,9 +1,11 @@
 // Fuzz target: a scene whose files come from the fuzzer's bytes, packed into an archive and
 // loaded, so that every scene loader meets hostile text. The bytes are split at each "\n@@" into
-// the scene description, its companions (the insertions last), and three members the texts may
-// name: a 16-bit picture X.BM, an 8-bit picture X.PBM and a packed sound X.PSD. Over whatever walk
-// area the load left, walks are then planned in both modes between points taken from the
-// input's last 16 bytes; the search's budget keeps each plan short.
+// the scene description, its companions (the insertions last), the general moves "GLOBAL.ICS",
+// and three members the texts may name: a 16-bit picture X.BM, an 8-bit picture X.PBM and a
+// packed sound X.PSD. The same archive then serves as the global one while a move by the
+// engine's name and one by a name the texts may use are read after the scene's steps. Over
+// whatever walk area the load left, walks are then planned in both modes between points taken
+// from the input's last 16 bytes; the search's budget keeps each plan short.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +15,17 @@
 #include "formats/text_scramble.h"
 #include "fuzz_support.h"
 #include "resources/pak_archive.h"
+#include "script/action_commands.h"
+#include "world/insertions.h"
 #include "world/scene.h"
 #include "world/walk_paths.h"
 
 namespace {
 
-constexpr const char* kMembers[] = {"SC001.CCG", "SC001.DCN", "SC001.FCC", "SC001.PCS",
-                                    "SC001.ACE", "SC001.ACI", "SC001.SSD", "SC001.FCM",
-                                    "SC001.ICS", "X.BM",      "X.PBM",     "X.PSD"};
-constexpr size_t kTexts = 9;
+constexpr const char* kMembers[] = {
+    "SC001.CCG", "SC001.DCN", "SC001.FCC",  "SC001.PCS", "SC001.ACE", "SC001.ACI", "SC001.SSD",
+    "SC001.FCM", "SC001.ICS", "GLOBAL.ICS", "X.BM",      "X.PBM",     "X.PSD"};
+constexpr size_t kTexts = 10;
 
 struct SceneStop {};
 
@@ -74,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadScene("SC001.CCG");
   } catch (const SceneStop&) {
   }
+  // The general moves read after whatever the scene's insertions left in the tables.
+  static const std::string firstMove = AllHeroMoves().front().name;
+  globalArchives.globalPak = sceneArchive;
+  for (const char* move : {firstMove.c_str(), "WAVE"}) LoadGlobalInsertion(move);
+  globalArchives.globalPak = -1;
   PlanWalks(data, size);
   ClearSprites();
   CloseAllPaks();

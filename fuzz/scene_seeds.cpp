@@ -46,9 +46,10 @@ int main(int argc, char** argv) {
       "\n@@x krok1 krok2"
       "\n@@INCLUDE G.FCM [A] 100 F1.PBM EFFECT X.SND 1 0 300 F2.PBM [B] -80 B.PBM F3.PBM 2 1"
       "\n@@[WAVE] EFFECT krok1 0 0 40 X.PBM 1 2 3 1000 5 6 7 [EMPTY] EFFECT krok2 1 0 9 [CUT] "
-      "X.PBM 1";
+      "X.PBM 1"
+      "\n@@[WAVE] EFFECT A.S16 0 0 40 EFFECT B.S16 1 0 9 X.PBM 1 2 3 0 0 1000 0 [E] [X] X.PBM";
   save("whole", description + companions + Pictures());
-  save("alone", description + "\n@@\n@@\n@@\n@@\n@@\n@@\n@@\n@@" + Pictures());
+  save("alone", description + "\n@@\n@@\n@@\n@@\n@@\n@@\n@@\n@@\n@@" + Pictures());
   save("no_section", "[elementy] X.BM" + Pictures());
   save("truncated", description.substr(0, 60) + companions.substr(0, 90) + Pictures());
   return 0;

@@ -17,8 +17,10 @@ struct Element {
 struct Office {
   Canvas background;
   Element desk, lamp, cabinet;
-  Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
-  Element drawer;   // the desk's top right drawer front, lit as the desk
+  Element chair;           // against the wall left of the desk, where the client sits down
+  Element rug;             // the rug's border and fringes, lying flat: the shadows fall onto it
+  Element matches;         // a tool: the matchbox on the spare hat, not part of the painted room
+  Element drawer;          // the desk's top right drawer front, lit as the desk
   Element paper, blotter;  // a loose letter and the blotter it lies under, on the desk top
 };
 Office PaintOffice();
@@ -40,6 +42,8 @@ constexpr int kNeonFrames = 24, kNeonX = 436, kNeonY = 96, kNeonWidth = 248, kNe
 Canvas PaintNeon(int frame);
 // The taxi that drives through the street now and then (an element).
 Canvas PaintPassingCar();
+// The tin can on the crate in the street (an element the hero can shoot off).
+Canvas PaintTinCan();
 // The jeweller's door as the lock pick leaves it: open on the dark shop (an element).
 Canvas PaintOpenShopDoor();
 // The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.
@@ -56,12 +60,22 @@ constexpr int kHeroWidth = 100, kHeroHeight = 272, kHeroFootX = 48, kHeroFootY =
 // A direction class (0 front, 1 profile looking left, 2 back, 3 front diagonal looking left,
 // 4 back diagonal looking right) at a walking phase (0..1 through two steps; standing: -1).
 Canvas PaintHero(int directionClass, float phase, bool coat = true);
+// Standing in front view with the arm on the picture's left raised to wave: the hand at the
+// elbow's height (stage 0), swung out (1) or in (2).
+Canvas PaintHeroWaving(int stage, bool coat = true);
+// A figure of the hero's size with its upper body lowered by `depth` pixels over its legs: how
+// he bends, and how the client sits down behind the desk.
+Canvas Lowered(const Canvas& figure, int depth);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
 Canvas PaintGeneralShadow();
 // The client, the office's visitor: the hero's figure in another coat, in a direction class at
 // a walking phase, the same size and feet point as the hero's pictures.
 Canvas PaintClient(int directionClass, float phase);
+// The client's insertions (the office's B.ICS): waving (stages as PaintHeroWaving) and sitting
+// down behind the desk, lowered by `depth`.
+Canvas PaintClientWaving(int stage);
+Canvas PaintClientSitting(int depth);
 // A face portrait (128 x 128, the background transparent) with its eyes open and its mouth
 // shut at the given places, and the pictures laid over them: eyes stage 0..2 (open to shut),
 // mouth stage 0..4 (shut to wide open), each for its place (x, y) and as wide as the place lies

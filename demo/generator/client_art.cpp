@@ -23,10 +23,8 @@ bool CoatColour(Rgb c) {
   return hue >= 30.0f && hue <= 55.0f;
 }
 
-}  // namespace
-
-Canvas PaintClient(int directionClass, float phase) {
-  Canvas c = PaintHero(directionClass, phase, true);
+// The hero's figure in the client's coat.
+Canvas InClientsCoat(Canvas c) {
   const Rgb kSlate{0.62f, 0.72f, 0.86f};
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) {
@@ -36,4 +34,18 @@ Canvas PaintClient(int directionClass, float phase) {
       c.Blend(x, y, Scale(kSlate, light * 1.1f), 1.0f);
     }
   return c;
+}
+
+}  // namespace
+
+Canvas PaintClient(int directionClass, float phase) {
+  return InClientsCoat(PaintHero(directionClass, phase, true));
+}
+
+Canvas PaintClientWaving(int stage) {
+  return InClientsCoat(PaintHeroWaving(stage));
+}
+
+Canvas PaintClientSitting(int depth) {
+  return Lowered(PaintClient(0, -1), depth);
 }

@@ -27,9 +27,10 @@ struct Pose {
   float swing;  // -1..1: which leg is forward
   float bob;    // the body rises between steps
   bool coat;
-  float width;   // 1 front or back, 0.6 profile
-  float headDx;  // where the head turns
-  float phase;   // through the walking cycle, 0..1; standing: -1
+  float width;    // 1 front or back, 0.6 profile
+  float headDx;   // where the head turns
+  float phase;    // through the walking cycle, 0..1; standing: -1
+  int wave = -1;  // the left arm raised to wave: its stage, -1 when not
 };
 
 // The engine moves a walking hero by 12 pixels a frame at scale 1. A foot stands on the floor
@@ -139,6 +140,15 @@ void Arms(Canvas& c, const Pose& p) {
     float forward = side * p.swing * 4;
     Pt shoulder = {kFootX + side * (half - 3), top + 6},
        hand = {kFootX + side * (half + 3), 188 - p.bob + forward};
+    if (side < 0 && p.wave >= 0) {
+      // Upper arm out and up to the elbow, the forearm up; the hand swings about it.
+      Pt elbow = {shoulder.x - 12, shoulder.y - 6};
+      hand = {elbow.x + (p.wave == 1 ? -10.0f : p.wave == 2 ? 8.0f : 0.0f), elbow.y - 40};
+      c.Line(shoulder, elbow, 12, Scale(cloth, 1.05f));
+      c.Line(elbow, hand, 11, Scale(cloth, 1.05f));
+      c.FillEllipse(hand.x, hand.y - 4, 5, 7, Flat(kSkin));
+      continue;
+    }
     c.Line(shoulder, hand, 12, Scale(cloth, side < 0 ? 1.05f : 0.75f));
     if (p.cls != 2)
       c.FillEllipse(hand.x, hand.y + 6, 5, 6, Flat(Scale(kSkin, side < 0 ? 1 : 0.8f)));
@@ -197,11 +207,9 @@ Pose PoseOf(int cls, float phase, bool coat) {
   return p;
 }
 
-}  // namespace
-
-Canvas PaintHero(int cls, float phase, bool coat) {
+Canvas PaintFigure(const Pose& p) {
   Canvas c(kHeroWidth, kHeroHeight);
-  Pose p = PoseOf(cls, phase, coat);
+  int cls = p.cls;
   // The far arm goes behind the body in the back views; legs are always behind the coat.
   Legs(c, p);
   if (cls == 2 || cls == 4) Arms(c, p);
@@ -209,6 +217,28 @@ Canvas PaintHero(int cls, float phase, bool coat) {
   if (cls != 2 && cls != 4) Arms(c, p);
   Head(c, p);
   return c;
+}
+
+}  // namespace
+
+Canvas PaintHero(int cls, float phase, bool coat) {
+  return PaintFigure(PoseOf(cls, phase, coat));
+}
+
+Canvas PaintHeroWaving(int stage, bool coat) {
+  Pose p = PoseOf(0, -1, coat);
+  p.wave = stage;
+  return PaintFigure(p);
+}
+
+Canvas Lowered(const Canvas& figure, int depth) {
+  if (depth == 0) return figure;
+  Canvas out(kHeroWidth, kHeroHeight);
+  int waist = 150;
+  out.Draw(figure.Crop(0, waist + depth, kHeroWidth, kHeroHeight - waist - depth), 0,
+           waist + depth);
+  out.Draw(figure.Crop(0, 0, kHeroWidth, waist), 0, depth);
+  return out;
 }
 
 // The floor shadow of a class: a small mask whose feet point is the engine's shadow anchor for

@@ -364,6 +364,10 @@ Bytes IconFile(const std::string& stem) {
   int w = size == kSizes.end() ? 32 : size->second.first;
   int h = size == kSizes.end() ? 32 : size->second.second;
   if (family == "LUPA" && stem.find('_') != std::string::npos) w = 36, h = 23;
+  // The look cursor's frames are a lens with an empty glass; "MASKA" is that glass.
+  if (stem.rfind("LUPA0", 0) == 0) family = "LENS";
+  if (family == "MASKA") family = "GLASS";
+  if (stem == "WSK" || stem == "WSK_PLUS" || stem == "WSK_MIN") number = 4;  // upright
   return Plain16(PaintIcon(family, number, w, h));
 }
 
@@ -550,6 +554,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SZYBA.BM", Plain16(PaintGlass())},
       {"ZAPALKI.BM", Plain16(office.matches.picture)},
       {"SZUFLADA.BM", Plain16(office.drawer.picture)},
+      {"KRZESLO.BM", Plain16(office.chair.picture)},
+      {"DYWAN.BM", Plain16(office.rug.picture)},
+      {"SC034.ICS", scene("SC034.ICS")},
       {"PAPIER.BM", Plain16(office.paper.picture)},
       {"BIBULA.BM", Plain16(office.blotter.picture)},
       {"WENT.BM", Plain16(PaintFan(0))},
@@ -590,6 +597,15 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   for (size_t k = 0; k < smoke.size(); ++k)
     officeItems.push_back({Numbered("SMOKE", int(k + 1), 1, ".PBM"), Packed(smoke[k].picture)});
   WritePakFile(GamePath(game, ActionArchiveOf(kFirstScene)), officeItems);
+  // The office's data archive: the pictures of its insertions (SC034.ICS), the client waving
+  // (the hand up, out, in) and sitting down (lowered by 0 to 60 pixels in six steps).
+  std::vector<PakItem> officeData;
+  for (int stage = 0; stage < 3; ++stage)
+    officeData.push_back({Numbered("KLMACHA", stage, 1, ".PBM"), Packed(PaintClientWaving(stage))});
+  for (int step = 0; step <= 6; ++step)
+    officeData.push_back(
+        {Numbered("KLSIAD", step, 1, ".PBM"), Packed(PaintClientSitting(step * 10))});
+  WritePakFile(GamePath(game, std::string(kDataFolder) + "SC034.PH2"), officeData);
   // The street: its scene files, its painted background and its sounds.
   // The neon sign's stream, and its anima with the work buffer its frames need.
   Bytes neon = NeonStream();
@@ -598,8 +614,11 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   size_t units = animas.find("NEON_UNITS");
   if (units == std::string::npos) Fail("SC035.ACI has no NEON_UNITS");
   animas.replace(units, 10, std::to_string(NeonWorkUnits()));
+  std::vector<PakItem> streetSpeech;
+  Bytes streetDialogue = DialogueFile(text / "SC035.DCN", language, streetSpeech);
   std::vector<PakItem> streetItems = {
       {"SC035.CCG", scene("SC035.CCG")},
+      {"SC035.DCN", Scrambled(streetDialogue)},
       {"SC035.ACI", Scrambled(StripComments(Bytes(animas.begin(), animas.end())))},
       {"NEON.FLX", neon},
       {"SC035.ACE", scene("SC035.ACE")},
@@ -609,6 +628,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"AUTO.BM", Plain16(PaintPassingCar())},
       {"OTWARTE.BM", Plain16(PaintOpenShopDoor())},
       {"KOLT.BM", Plain16(PaintTool("KOLT"))},
+      {"PUSZKA.BM", Plain16(PaintTinCan())},
+      {"STRZAL.PSD", EncodeAdpcmMono(Gunshot(), kNoLoop)},
       {"MAPA.BM", Plain16(PaintTool("MAPA"))},
       {"ROZKLAD.BM", Plain16(PaintTool("ROZKLAD"))},
       {"KLUCZYK.BM", Plain16(PaintTool("KLUCZYK"))},
@@ -618,6 +639,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
       {"SC035.FCM", scene("SC035.FCM")}};
+  streetItems.insert(streetItems.end(), streetSpeech.begin(), streetSpeech.end());
   std::vector<Canvas> sparks = PaintSparksFilm();
   for (size_t k = 0; k < sparks.size(); ++k)
     streetItems.push_back({Numbered("SPARK", int(k + 1), 1, ".PBM"), Packed(sparks[k])});
@@ -637,13 +659,7 @@ std::string MovePicture(int outfit, int pose, char stage) {
 }
 
 Canvas Bending(int pose, bool coat, int depth) {
-  Canvas hero = PaintHero(pose, -1, coat);
-  if (depth == 0) return hero;
-  Canvas out(kHeroWidth, kHeroHeight);
-  int waist = 150;
-  out.Draw(hero.Crop(0, waist + depth, kHeroWidth, kHeroHeight - waist - depth), 0, waist + depth);
-  out.Draw(hero.Crop(0, 0, kHeroWidth, waist), 0, depth);
-  return out;
+  return Lowered(PaintHero(pose, -1, coat), depth);
 }
 
 void AddHeroMoves(std::vector<PakItem>& global) {

@@ -188,6 +188,37 @@ Canvas LitCutOut(const Canvas& room, const Element& e) {
   return out;
 }
 
+// A plain wooden chair against the wall, seen from the front: its back with two slats, the
+// seat and four legs. 46 x 84, its feet on the floor at its bottom.
+Canvas PaintChair() {
+  Canvas ch(46, 84);
+  Rgb wood = Hex(0x5a3a1e), dark = Hex(0x3a2412);
+  for (float x : {4.0f, 40.0f}) ch.FillRect(x, 0, x + 4, 84, Flat(wood));   // back posts, legs
+  ch.FillRect(3, 0, 45, 7, Flat(wood));                                     // the top rail
+  for (float y : {16.0f, 28.0f}) ch.FillRect(8, y, 40, y + 4, Flat(dark));  // slats
+  ch.FillPolygon({{0, 44}, {46, 44}, {44, 54}, {2, 54}}, Flat(Scale(wood, 1.2f)));  // the seat
+  for (float x : {10.0f, 32.0f}) ch.FillRect(x, 54, x + 4, 80, Flat(dark));         // front legs
+  return ch;
+}
+
+// The rug's border: a band along its edges and the fringes at its front and back, in a picture
+// from (106, 344); the rug's field stays painted on the floor, so that a click there still walks
+// the hero over it.
+constexpr float kRugLeft = 106, kRugTop = 344;
+Canvas PaintRugBorder() {
+  Canvas r(458, 104);
+  auto at = [](float x, float y) { return Pt{x - kRugLeft, y - kRugTop}; };
+  Rgb band = Hex(0x9a6a2a), edge = Hex(0x2a0e0c);
+  const Pt corners[] = {at(176, 355), at(494, 355), at(550, 435), at(120, 435)};
+  for (int k = 0; k < 4; ++k) {
+    r.Line(corners[k], corners[(k + 1) % 4], 7, band);
+    r.Line(corners[k], corners[(k + 1) % 4], 1.5f, edge);
+  }
+  for (float x = 112; x < 558; x += 6) r.Line(at(x, 440), at(x + 1, 447), 1.5f, Hex(0xc8b48a));
+  for (float x = 172; x < 498; x += 6) r.Line(at(x, 350), at(x, 345), 1.5f, Hex(0xa89470));
+  return r;
+}
+
 Canvas PaintBlotter() {
   Canvas b(56, 14);
   b.FillPolygon({{6, 0}, {52, 0}, {56, 14}, {0, 14}}, Flat(Hex(0x2c4a30)));
@@ -254,7 +285,11 @@ Office PaintOffice() {
   blotter.picture = LitSheet(c, blotter);
   Element paper{PaintLetter(), 228, 262};
   paper.picture = LitSheet(c, paper);
-  return {c, desk, lamp, cabinet, {PaintMatches(), 477, 131}, drawer, paper, blotter};
+  Element chair{PaintChair(), 160, 222};
+  chair.picture = LitSheet(c, chair);
+  Element rug{PaintRugBorder(), int(kRugLeft), int(kRugTop)};
+  rug.picture = LitSheet(c, rug);
+  return {c, desk, lamp, cabinet, chair, rug, {PaintMatches(), 477, 131}, drawer, paper, blotter};
 }
 
 Canvas PaintFan(int frame) {

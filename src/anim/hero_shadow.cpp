@@ -146,14 +146,28 @@ void SizeShadowLayers() {
   shadowMasks.layerPixels = width * height;
 }
 
-void ResetShadowLayers() {
+namespace {
+
+void SetShadowLayers(const uint8_t (&on)[2]) {
   for (int l = 0; l < 2; ++l) {
     ShadowLayer& layer = hero.shadows[l];
     int16_t sprite = layer.sprite;
     layer = ShadowLayer{};
     layer.sprite = sprite;
-    layer.on = l == 0 ? 1 : 0;
+    layer.on = on[l] ? 1 : 0;
+    if (!layer.on && sprite >= 0) HideSprite(sprite);
   }
+}
+
+}  // namespace
+
+void ResetShadowLayers() {
+  SetShadowLayers({1, 0});
+}
+
+void RestoreShadowLayers(const uint8_t (&on)[2], int level) {
+  SetShadowLayers(on);
+  hero.shadowLevel = static_cast<int16_t>(std::clamp(level, 0, kMaxShadowLevel));
 }
 
 void CreateShadowSprites(int clipLeft, int clipTop, int clipRight, int clipBottom) {

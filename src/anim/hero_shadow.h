@@ -39,6 +39,8 @@ Picture8Ptr MaskFromPicture16(const Picture16* picture);
 void SizeShadowLayers();
 // The session's start: the first layer on, the second off, neither fading.
 void ResetShadowLayers();
+// A loaded game's layers: each on or off as saved, neither fading, at the saved level.
+void RestoreShadowLayers(const uint8_t (&on)[2], int level);
 // The scene's start: the layers' sprites and one per person, below the scene's entries; the
 // persons' shadows start at level 8, with the general mask and no fade.
 void CreateShadowSprites(int clipLeft, int clipTop, int clipRight, int clipBottom);

@@ -123,7 +123,14 @@ SaveCheck ReadSavegameBytes(std::span<const uint8_t> bytes, const SaveReadOption
   if (size > expected) return SaveCheck::SizeMismatch;
 
   Savegame g;
-  std::memcpy(g.header, p, kSaveHeaderSize);
+  std::memcpy(g.header, p, kSaveHeaderTextSize);
+  const uint8_t* block = p + kSaveHeaderTextSize;
+  g.shadowsSaved = std::memcmp(block, kSaveShadowTag, 4) == 0;
+  if (g.shadowsSaved) {
+    g.shadowOn[0] = block[4] != 0 ? 1 : 0;
+    g.shadowOn[1] = block[5] != 0 ? 1 : 0;
+    g.shadowLevel = Clamp<int16_t>(ReadI16(block + 6), 0, kSaveShadowLevelMost);
+  }
   size_t at = kSaveHeaderSize;
   if (!ReadText(p + at, kSaveMusicSize, g.music) ||
       (g.music[0] && !IsFlatFileName(g.music, kMusicNameMost)))
@@ -178,7 +185,14 @@ SaveCheck ReadSavegameBytes(std::span<const uint8_t> bytes, const SaveReadOption
 std::vector<uint8_t> WriteSavegameBytes(const Savegame& g) {
   std::vector<uint8_t> out;
   out.reserve(kSaveFixedBytes + g.tools.size() * kSaveToolEntryBytes);
-  AppendText(out, g.header, kSaveHeaderSize);
+  AppendText(out, g.header, kSaveHeaderTextSize);
+  if (g.shadowsSaved) {
+    out.insert(out.end(), kSaveShadowTag, kSaveShadowTag + 4);
+    out.push_back(g.shadowOn[0] ? 1 : 0);
+    out.push_back(g.shadowOn[1] ? 1 : 0);
+    AppendLe16(out, static_cast<uint16_t>(g.shadowLevel));
+  }
+  out.resize(kSaveHeaderSize, 0);
   AppendText(out, g.music, kSaveMusicSize);
   AppendText(out, g.scene, kSaveSceneSize);
   AppendLe16(out, static_cast<uint16_t>(g.variableCount));

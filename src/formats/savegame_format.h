@@ -2,6 +2,11 @@
 // the script variables, the N tools the hero holds with their pictures, the script timer and the
 // hero's last safe position. One reader, which checks everything before it answers, and one
 // writer, which leaves zeros behind every terminator so that equal states give equal files.
+//
+// The 80-byte header holds its text in the first 64 bytes. Its last 16 carry this engine's own
+// block, marked by its tag the way the text marks the version: the hero's shadows, which outlive
+// a scene (SETSHADOW, MINSHADOW and MAXSHADOW of the hero). A file whose header tail lacks the
+// tag (an older one) loads with the shadows a new game has; the layout and size stay the same.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +21,12 @@ constexpr int kSaveToolNameSize = 14, kSaveToolStoreBytes = 3540;
 constexpr int kSaveToolEntryBytes = 2 + kSaveToolNameSize + kSaveToolStoreBytes;  // 3556
 constexpr int kSaveToolsOffset = 1112;
 constexpr int kSaveFixedBytes = 1135;
-constexpr int kSaveToolHeightMost = 48;  // the tool strip's height
-constexpr int kSaveVersionByte = 15;     // "l" in the light version
-constexpr int kSaveCopyCutByte = 12;     // a snapshot copy's header ends here
+constexpr int kSaveToolHeightMost = 48;         // the tool strip's height
+constexpr int kSaveVersionByte = 15;            // "l" in the light version
+constexpr int kSaveCopyCutByte = 12;            // a snapshot copy's header ends here
+constexpr int kSaveHeaderTextSize = 64;         // the header's text; the block follows
+constexpr const char* kSaveShadowTag = "SHD1";  // the block's tag and version
+constexpr int kSaveShadowLevelMost = 32;
 constexpr size_t kSavegameMostBytes = kSaveFixedBytes + size_t{kSaveToolEntryBytes} * 84;
 constexpr float kSaveXMost = 1016.0f, kSaveYMost = 480.0f;
 constexpr float kSaveScaleLeast = 0.1f, kSaveScaleMost = 1.0f;
@@ -44,6 +52,11 @@ struct Savegame {
   uint8_t heroPlaced = 0;
   float x = 320.0f, y = 240.0f, scale = 1.0f;
   int16_t facing = 0, side = 1;
+  // The header's block: the hero's two shadow layers on or off and their level. A file
+  // without it reads as a new game's shadows: the first layer on, the second off, level 8.
+  bool shadowsSaved = true;
+  uint8_t shadowOn[2] = {1, 0};
+  int16_t shadowLevel = 8;
 };
 
 // What the reader found: a good file, one of the other version (skipped without a word), or
@@ -72,7 +85,8 @@ const char* SaveCheckText(SaveCheck check);
 // The header the running version writes: "Rook Vantell - normal ver" or "... - light ver",
 // zeros behind it.
 void SaveHeaderFor(bool light, char (&header)[kSaveHeaderSize]);
-// A snapshot copy's header: the same, cut after "Rook Vantell" but keeping the version letter.
+// A snapshot copy's header text: the same, cut after "Rook Vantell" but keeping the version
+// letter. The copy keeps the snapshot's block behind it.
 void SaveCopyHeaderFor(bool light, char (&header)[kSaveHeaderSize]);
 // Whether a header's version letter is the light version's.
 bool SaveHeaderIsLight(const char* header);
@@ -85,7 +99,8 @@ struct SaveReadOptions {
 
 // Reads and checks a whole file. On Good the record holds the file's fields, with the position
 // clamped to the screen, the scale to 0.1..1.0, a facing outside 0..4 as 0, a side other than
-// -1 as 1 and the hero-placed byte as 0 or 1. On anything else the record is untouched.
+// -1 as 1, the hero-placed byte and the shadow layers' bytes as 0 or 1 and the shadow level to
+// 0..32. On anything else the record is untouched.
 SaveCheck ReadSavegameBytes(std::span<const uint8_t> bytes, const SaveReadOptions& options,
                             Savegame& out);
 // The file's bytes. The record's names are terminated inside their fields and each tool

@@ -11,6 +11,7 @@
 
 #include "anim/hero.h"
 #include "anim/hero_sets.h"
+#include "anim/hero_shadow.h"
 #include "audio/music.h"
 #include "draw/blitters.h"
 #include "draw/working_block.h"
@@ -168,6 +169,10 @@ Savegame CaptureSavegame(bool snapshot) {
   g.scale = lastSafePosition.scale;
   g.facing = lastSafePosition.facing;
   g.side = lastSafePosition.side;
+  // The hero's shadows outlive the scene; a fade under way is saved as done.
+  for (int l = 0; l < 2; ++l)
+    g.shadowOn[l] = hero.shadows[l].on && !hero.shadows[l].fadingOut ? 1 : 0;
+  g.shadowLevel = hero.shadowLevel;
   return g;
 }
 
@@ -195,7 +200,7 @@ bool CopySnapshot(const std::string& path) {
   saveRunning = true;
   char header[kSaveHeaderSize];
   SaveCopyHeaderFor(lightVersion != 0, header);
-  std::memcpy(bytes.data(), header, sizeof header);
+  std::memcpy(bytes.data(), header, kSaveHeaderTextSize);  // the snapshot's block stays
   bool ok = host::WriteFileAtomic(path, bytes.data(), bytes.size());
   saveRunning = false;
   if (!ok) LogLine("Savegame not written: %s", path.c_str());
@@ -246,6 +251,8 @@ void ApplySavegame(const Savegame& g) {
   variables.autoVariable = g.timerIndex;
   hero.placedFromSave = g.heroPlaced;
   lastSafePosition = {g.x, g.y, g.scale, g.facing, g.side};
+  // An older file without the block reads as a new game's shadows (see Savegame).
+  RestoreShadowLayers(g.shadowOn, g.shadowLevel);
   int16_t secondOutfit = GetVariableByName("ROOKISWOJ");
   if (heroOutfit.second && secondOutfit == 0) LoadHeroOutfit(false);
   if (!heroOutfit.second && secondOutfit == 1) LoadHeroOutfit(true);

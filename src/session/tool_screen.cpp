@@ -66,6 +66,7 @@ struct ScreenLocals {
   bool scrolling = false;
   bool leftWasDown = true;
   bool optionsHeld = false;
+  bool open = false;
 };
 ScreenLocals screen;
 
@@ -332,6 +333,10 @@ int SlideOffset(int step) {
   return std::min((step + 1) * kSlideStepPixels, kToolCellHeight);
 }
 
+bool ToolScreenOpen() {
+  return screen.open;
+}
+
 bool ToolScreenMayOpen() {
   return !selector.open && !FaceShown() && GetVariable(variables.menu) != 0 &&
          gameLoop.playerHasControl && !view.scrolledThisTick && tooltip.state == kTooltipNone &&
@@ -350,6 +355,7 @@ void StepToolScreen() {
 }
 
 void RunToolScreen() {
+  screen.open = true;
   // 2: what the screen changes, remembered.
   uint8_t paused = gameLoop.scriptsPaused;
   int16_t baseMode = gameLoop.cursorModeBase;
@@ -436,4 +442,5 @@ void RunToolScreen() {
   for (int channel = 1; channel <= 4; ++channel) PauseChannel(channel);
   gameLoop.scriptsPaused = paused;
   compositor.smoothEdges = smooth;
+  screen.open = false;
 }

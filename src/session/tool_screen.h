@@ -37,3 +37,5 @@ void StepToolScreen();
 bool ToolScreenMayOpen();
 // Runs the screen until it closes.
 void RunToolScreen();
+// Whether the screen is open (for tests and the runner's logs).
+bool ToolScreenOpen();

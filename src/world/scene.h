@@ -138,6 +138,7 @@ struct ClickArea {
   int16_t triangleCount = 0;
   Point16 triangles[kMaxAreaTriangles][3];
   uint8_t active = 1, pointable = 1, quiet = 0;
+  int16_t reordered = 0;  // triangles the file listed out of x order (sorted when read)
 };
 
 struct AnimaFrame {
@@ -176,6 +177,9 @@ struct Anima {
   int16_t trackCount = 0;
   int16_t trackLength[kMaxTracks] = {};
   int16_t tracks[kMaxTracks][kTrackSize] = {};
+  // The first word of a REC track that is no number (a notation, such as the next track's, that
+  // the engine does not read; it counts as 0 there), for `rvtool check`; empty when none.
+  char unknownTrackWord[14] = {};
   std::unique_ptr<uint8_t[]> workBuffer;
   uint32_t workBufferSize = 0;
   // The run state that the scripts set and the stepping advances.

@@ -15,6 +15,15 @@ namespace {
   SceneFail("Memory allocation error (%s)\nRemove residends or exit from Windows\n", name);
 }
 
+// An optional sign and at least one digit.
+bool IsDecimalWord(const char* word) {
+  if (*word == '-' || *word == '+') ++word;
+  if (!*word) return false;
+  for (; *word; ++word)
+    if (*word < '0' || *word > '9') return false;
+  return true;
+}
+
 Anima& NewAnima(const char* file) {
   CheckRoom(file, scene.animaCount, kMaxAnimas, "animas");
   return scene.animas[scene.animaCount++];
@@ -31,6 +40,10 @@ bool ReadTrack(const char* file, Anima& a) {
     if (std::strcmp(word, "END") == 0) return true;
     if (IsSectionWord(word)) return false;
     if (length >= kMaxTrackValues) SceneFail("Too many positions in %d REC section\n", track);
+    // Only places are read: a track never switches to another. A word that is no number (a
+    // notation some data might use for the next track) counts as 0, a place naming no frame,
+    // and is kept for `rvtool check`, which refuses it.
+    if (!IsDecimalWord(word) && !a.unknownTrackWord[0]) CopyName(a.unknownTrackWord, word);
     int16_t value = DecimalOf(word);
     if (length == 0 && value < 0) value = value == -32768 ? 32767 : static_cast<int16_t>(-value);
     a.tracks[track][length++] = value;

@@ -2,9 +2,11 @@
 # The generated demo passes `rvtool check`; a copy broken in six ways (a missing global
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
-# that are nowhere, a combination with a tool nobody has) fails
+# that are nowhere, a combination with a tool nobody has, a reaction to nothing in the scene and
+# an unsorted click-area triangle, the last two as warnings) fails
 # it with each problem named; a copy whose element list lacks a tool's text fails naming it; a
-# copy whose office talks beyond the conversation's limits fails naming each.
+# copy whose office talks beyond the conversation's limits fails naming each, and so does a REC
+# track with a notation the engine does not read.
 set -euo pipefail
 rvtool=$1 game=$2 out=$3
 rm -rf "$out"
@@ -61,6 +63,11 @@ printf '[PRE]\r\n  FROB 1\r\n  MUSIC ..\\X-22 4 0\r\n  MUSIC TR09-22 4 0\r\n  EF
 printf '  RUNFILM NOFILM 320 240 0\r\n  RUNGLOBALFILMP NOGLOBAL -100 -100 0\r\n' >> "$out/macros.txt"
 # ... and the card used on a tool nobody has.
 printf '[WIZYTOWKA.BM-NOTOOL.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
+# ... a reaction to something the scene lacks (a slip of the pen), and a click area whose
+# triangle is listed from right to left (warnings only).
+printf '[POKAZANIE-ZAPALKII.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
+printf '1\r\n[DOL] 1  600 400  520 300  520 400\r\n' > "$out/areas.txt"
+"$rvtool" text scramble "$out/areas.txt" "$out/farewell/SC008B.ACE"
 # ... a movie named with a path, and a scene change to a scene that is not there.
 printf '  RUNAVX ..\\Y.AVX Y.DLG\r\n  GOTOSCENE SC999.X\r\n' >> "$out/macros.txt"
 "$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
@@ -82,17 +89,24 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
     'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM' \
     'scene SC008B.CCG: macro WIZYTOWKA.BM-NOTOOL.BM: NOTOOL.BM is no tool' \
     'scene SC008B.CCG: RUNAVX ..\Y.AVX is not a flat file name' \
-    'scene SC008B.CCG: GOTOSCENE leads to ACTION\SC999.PHK, which is missing'; do
+    'scene SC008B.CCG: GOTOSCENE leads to ACTION\SC999.PHK, which is missing' \
+    'scene SC008B.CCG: warning: macro POKAZANIE-ZAPALKII.BM: ZAPALKII.BM is nothing in the scene' \
+    'scene SC008B.CCG: warning: click area DOL: 1 triangle(s) not listed from left to right'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }
 
-# A tool without its text: the hairpin left out of the element list of an otherwise good copy.
+# A tool without its text: the hairpin left out of the element list of an otherwise good copy,
+# which also lacks one of the hero's moves.
 untold=$out/untold
 cp -r "$game" "$untold"
 mkdir "$out/untold_global"
 "$rvtool" pak extract "$untold/GLOBAL.PAK" "$out/untold_global"
 sed -i '/SPINKA.BM/d' "$out/untold_global/ELEM.LST"
+# ... and one of the hero's moves left out of GLOBAL.ICS: the group PP_D1 and its steps.
+"$rvtool" text unscramble "$out/untold_global/GLOBAL.ICS" "$out/moves.ics"
+awk '/^\[/ { skip = ($0 ~ /^\[PP_D1\]/) } !skip' "$out/moves.ics" > "$out/moves_short.ics"
+"$rvtool" text scramble "$out/moves_short.ics" "$out/untold_global/GLOBAL.ICS"
 repack "$untold/GLOBAL.PAK" "$out/untold_global"
 status=0
 "$rvtool" check "$untold" > "$out/untold.txt" || status=$?
@@ -100,6 +114,8 @@ cat "$out/untold.txt"
 [ "$status" -eq 1 ] || { echo "FAIL: check of the copy without the hairpin's text exited $status"; exit 1; }
 grep -qF 'HAVETOOL SPINKA.BM: the tool has no text in ELEM.LST' "$out/untold.txt" ||
   { echo "FAIL: the hairpin's missing text is not named"; exit 1; }
+grep -qF 'GLOBAL.ICS: no move PP_D1' "$out/untold.txt" ||
+  { echo "FAIL: the missing move is not named"; exit 1; }
 # The conversation's limits, in another copy of the office: an answer group of nine lines (eight
 # fit the menu), a line too long for five lines of its width, a line whose speech member is
 # gone (only a warning: silent lines are allowed), and the text colours left out.
@@ -119,6 +135,10 @@ rm "$out/talky_scene/RV130.S22"
 "$rvtool" text unscramble "$out/talky_scene/SC034.CCG" "$out/talky.ccg"
 awk '/^\[kolor_liter\]/ { exit } { print }' "$out/talky.ccg" > "$out/talky_plain.ccg"
 "$rvtool" text scramble "$out/talky_plain.ccg" "$out/talky_scene/SC034.CCG"
+# ... and the fan's round track names a next track, a notation the engine does not read.
+"$rvtool" text unscramble "$out/talky_scene/SC034.ACI" "$out/talky.aci"
+sed 's/^REC 1 2 3 4 END/REC 1 2 3 4 NEXT0 END/' "$out/talky.aci" > "$out/talky_next.aci"
+"$rvtool" text scramble "$out/talky_next.aci" "$out/talky_scene/SC034.ACI"
 repack "$talky/ACTION/SC034.PHK" "$out/talky_scene"
 status=0
 "$rvtool" check "$talky" > "$out/talky.txt" || status=$?
@@ -127,7 +147,8 @@ cat "$out/talky.txt"
 for expected in 'scene SC034.CCG: answer group 9 holds 9 lines, more than 8' \
     'scene SC034.CCG: dialogue line 199 does not fit five lines of width 40' \
     'scene SC034.CCG: warning: dialogue line 130: no speech RV130.S22' \
-    'scene SC034.CCG: talks without the text colours of [kolor_liter]'; do
+    'scene SC034.CCG: talks without the text colours of [kolor_liter]' \
+    'scene SC034.CCG: anima WENT.BM: a REC track holds NEXT0, which is no place'; do
   grep -qF "$expected" "$out/talky.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 echo "PASS"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "anim/hero.h"
+#include "anim/hero_shadow.h"
 #include "audio/music.h"
 #include "draw/sprites.h"
 #include "formats/byte_order.h"
@@ -68,8 +69,9 @@ void PutFloat(std::vector<uint8_t>& b, size_t at, float v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-// Offsets of a file with n tools.
-constexpr size_t kMusic = 80, kScene = 93, kCount = 108, kValues = 110, kTools = 1112;
+// Offsets of a file with n tools; the hero's shadows lie in the header's tail.
+constexpr size_t kShadows = 64, kMusic = 80, kScene = 93, kCount = 108, kValues = 110,
+                 kTools = 1112;
 size_t Tail(size_t n) {
   return kTools + 3556 * n;
 }
@@ -121,6 +123,8 @@ class SavegameTest : public HeadlessTest {
     sceneLoop.savingAllowed = 1;
     hero.placedFromSave = 0;
     lastSafePosition = SafePosition{};
+    ResetShadowLayers();
+    hero.shadowLevel = 8;
   }
 
   // A played state: music, variables, `tools` tools, the timer and a position.
@@ -290,7 +294,8 @@ TEST_F(SavegameTest, SnapshotCopyKeepsTheVersionLetter) {
   ASSERT_EQ(copy.size(), 1135u);
   EXPECT_STREQ(reinterpret_cast<const char*>(copy.data()), "Rook Vantell");
   EXPECT_EQ(copy[15], 'l');
-  EXPECT_TRUE(std::equal(copy.begin() + 80, copy.end(), snapshot.begin() + 80));
+  EXPECT_TRUE(std::equal(copy.begin() + kShadows, copy.end(), snapshot.begin() + kShadows))
+      << "the copy keeps the snapshot's shadows";
   EXPECT_EQ(copy[Tail(0) + 6], 0) << "a snapshot does not place the hero";
   EXPECT_EQ(LoadSavegame(Path("copy.svl")), LoadResult::Loaded);
 }
@@ -383,6 +388,8 @@ TEST_F(SavegameTest, OutOfRangeFieldsAreClamped) {
   Put16(bytes, Tail(0) + 19, 9);
   Put16(bytes, Tail(0) + 21, 0);
   bytes[Tail(0) + 6] = 7;
+  bytes[kShadows + 5] = 9;         // the second layer: on
+  Put16(bytes, kShadows + 6, 99);  // the level
   WriteBytes(Path("c.sav"), bytes);
   ASSERT_EQ(LoadSavegame(Path("c.sav")), LoadResult::Loaded);
   EXPECT_EQ(lastSafePosition.x, 1016.0f);
@@ -391,6 +398,60 @@ TEST_F(SavegameTest, OutOfRangeFieldsAreClamped) {
   EXPECT_EQ(lastSafePosition.facing, 0);
   EXPECT_EQ(lastSafePosition.side, 1);
   EXPECT_EQ(hero.placedFromSave, 1);
+  EXPECT_EQ(hero.shadows[1].on, 1);
+  EXPECT_EQ(hero.shadowLevel, 32);
+}
+
+// The hero's shadows outlive a scene, so a game keeps them: each layer on or off, a fade under
+// way as done, and the level. A file from before they were kept loads with a new game's.
+TEST_F(SavegameTest, TheHerosShadowsAreKept) {
+  struct Case {
+    const char* what;
+    uint8_t on[2], fadingOut[2], fadingIn[2];
+    int16_t level;
+    uint8_t loaded[2];
+  } cases[] = {
+      {"a new game's", {1, 0}, {0, 0}, {0, 0}, 8, {1, 0}},
+      {"both off", {0, 0}, {0, 0}, {0, 0}, 0, {0, 0}},
+      {"both on, darker", {1, 1}, {0, 0}, {0, 0}, 20, {1, 1}},
+      {"fading out: saved off", {1, 1}, {1, 0}, {0, 0}, 8, {0, 1}},
+      {"fading in: saved on", {1, 0}, {0, 0}, {1, 0}, 12, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int l = 0; l < 2; ++l) {
+      hero.shadows[l].on = c.on[l];
+      hero.shadows[l].fadingOut = c.fadingOut[l];
+      hero.shadows[l].fadeOutCounter = c.fadingOut[l] ? 4 : 0;
+      hero.shadows[l].fadingIn = c.fadingIn[l];
+    }
+    hero.shadowLevel = c.level;
+    ASSERT_TRUE(WriteSavegame(Path("a.sav"), false));
+    std::vector<uint8_t> bytes = ReadBytes(Path("a.sav"));
+    EXPECT_EQ(bytes.size(), 1135u) << "the layout and size stay the Part's";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + kShadows, 4), "SHD1");
+    // Another state meanwhile: the load brings the saved one back, no fade running.
+    for (ShadowLayer& layer : hero.shadows) layer = ShadowLayer{};
+    hero.shadows[0].fadingOut = 1;
+    hero.shadowLevel = 3;
+    ASSERT_EQ(LoadSavegame(Path("a.sav")), LoadResult::Loaded);
+    for (int l = 0; l < 2; ++l) {
+      EXPECT_EQ(hero.shadows[l].on, c.loaded[l]) << l;
+      EXPECT_FALSE(hero.shadows[l].fadingOut || hero.shadows[l].fadingIn) << l;
+    }
+    EXPECT_EQ(hero.shadowLevel, c.level);
+
+    // The same file as an older engine wrote it: the header's tail empty.
+    std::fill(bytes.begin() + kShadows, bytes.begin() + kMusic, 0);
+    WriteBytes(Path("old.sav"), bytes);
+    hero.shadows[0].on = 0;
+    hero.shadows[1].on = 1;
+    hero.shadowLevel = 3;
+    ASSERT_EQ(LoadSavegame(Path("old.sav")), LoadResult::Loaded);
+    EXPECT_EQ(hero.shadows[0].on, 1);
+    EXPECT_EQ(hero.shadows[1].on, 0);
+    EXPECT_EQ(hero.shadowLevel, 8);
+  }
 }
 
 TEST_F(SavegameTest, FailedWritesLeaveTheOldFile) {

@@ -120,6 +120,8 @@ TEST_F(SceneCommandTest, AnimaModesShowTheirFramesAndTellTheOwnerOnce) {
       {"ANIMA FLAG 0 0 3 0 -", {1, 3, 2}, false, true},
       {"ANIMA FLAG 1 0 3 0 -", {2, 3, 1}, false, true},
       {"ANIMA FLAG 0 0 4 0 -", {1, 3, 2, 1, 3, 2}, true, false},
+      // Backward, a repeating track starts again at its last place.
+      {"ANIMA FLAG 1 0 4 0 +", {2, 3, 1, 2, 3, 1}, true, false},
       {"ANIMA FLAG 0 0 3 1 -", {}, false, true},  // an empty track ends at once
   };
   for (const Case& c : cases) {
@@ -193,6 +195,21 @@ TEST_F(SceneCommandTest, StopAndContinueResumeUnlessMarked) {
   EXPECT_EQ(Steps(6), (std::vector<int>{1, 2}));
   EXPECT_TRUE(scene.animas[0].stopped);
   EXPECT_EQ(scene.animas[0].currentFrame, 2);
+}
+
+// The stop at a frame ends a counted run there, and the macro that waited for it runs on.
+TEST_F(SceneCommandTest, AStopAtAFrameTellsTheOwner) {
+  Compile("[A] ANIMA FLAG 0 0 1 -\n[AT] STOPANIMAFRAME FLAG 1");
+  ResetMacroStates();
+  ActivateMacro("A");
+  RunMacroStep(0);
+  ASSERT_TRUE(M(0).suspended);
+  ActivateMacro("AT");
+  RunMacroStep(lastActivated);
+  EXPECT_EQ(Steps(6), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(scene.animas[0].stopped);
+  EXPECT_FALSE(M(0).suspended);
+  EXPECT_EQ(M(0).pendingActions, 0);
 }
 
 TEST_F(SceneCommandTest, SetAnimaFrameByKindAndMode) {

@@ -405,6 +405,28 @@ void CheckTools(const std::string& where) {
   }
 }
 
+// Likely slips that the game forgives: a click area's triangle listed out of x order (the game
+// sorts it), and a reaction macro whose target is nothing a click can reach in the scene.
+void CheckReactions(const std::string& where) {
+  for (int i = 0; i < scene.areaCount; ++i)
+    if (scene.areas[i].reordered)
+      std::printf("%s: warning: click area %s: %d triangle(s) not listed from left to right\n",
+                  where.c_str(), scene.areas[i].name, scene.areas[i].reordered);
+  static const char* const kReactionWords[] = {"POKAZANIE",  "PATRZENIE", "UDERZENIE",
+                                               "STRZELANIE", "BRANIE",    "PIERDOLA"};
+  for (int m = 0; m < macroTables.macroCount; ++m) {
+    std::string name = macroTables.macros[m].name;
+    size_t dash = name.find('-');
+    if (dash == std::string::npos) continue;
+    std::string first = name.substr(0, dash), second = name.substr(dash + 1);
+    bool reaction = false;
+    for (const char* word : kReactionWords) reaction = reaction || first == word;
+    if (reaction && !IsSceneTarget(second))
+      std::printf("%s: warning: macro %s: %s is nothing in the scene (a typo?)\n", where.c_str(),
+                  name.c_str(), second.c_str());
+  }
+}
+
 // A scene file the scripts lead to: its action archive must be there.
 void CheckSceneThere(const std::string& where, const char* keyword, const char* sceneFile) {
   if (!host::FileReadable(ActionArchiveOf(sceneFile)))
@@ -524,6 +546,14 @@ void CheckSceneInsertions(const std::string& where, const char* sceneFile) {
   ClosePak(archive);
 }
 
+// REC tracks hold places only: the engine reads no other notation (a next track's, say).
+void CheckAnimaTracks(const std::string& where) {
+  for (int i = 0; i < scene.animaCount; ++i)
+    if (scene.animas[i].unknownTrackWord[0])
+      Problem("%s: anima %s: a REC track holds %s, which is no place", where.c_str(),
+              scene.animas[i].name, scene.animas[i].unknownTrackWord);
+}
+
 // Every stream of the scene's placeholder animas played to its end: its first frame carries a
 // colour table and the whole picture (a rewind shows it right), and every frame fits the
 // anima's work buffer.
@@ -588,8 +618,10 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckConversations(gamePath, entry.name, archive);
       CheckFilms(gamePath + ": scene " + entry.name);
       CheckTools(gamePath + ": scene " + entry.name);
+      CheckReactions(gamePath + ": scene " + entry.name);
       CheckSceneCommands(gamePath + ": scene " + entry.name);
       CheckSceneInsertions(gamePath + ": scene " + entry.name, entry.name);
+      CheckAnimaTracks(gamePath + ": scene " + entry.name);
       CheckStreams(gamePath + ": scene " + entry.name);
       // The game plays on without a sound it cannot have; the data should not.
       for (int i = 0; i < scene.soundCount; ++i)

@@ -46,6 +46,11 @@ void PrintInfo(const Savegame& g) {
   std::printf("hero      placed %d, x %.2f, y %.2f, scale %.3f, facing %d, side %d\n", g.heroPlaced,
               static_cast<double>(g.x), static_cast<double>(g.y), static_cast<double>(g.scale),
               g.facing, g.side);
+  if (g.shadowsSaved)
+    std::printf("shadows   layer 1 %s, layer 2 %s, level %d\n", g.shadowOn[0] ? "on" : "off",
+                g.shadowOn[1] ? "on" : "off", g.shadowLevel);
+  else
+    std::printf("shadows   not saved (an older file): a new game's\n");
 }
 
 }  // namespace
