@@ -360,14 +360,59 @@ int FadeScreen(const Picture16* goal, Picture16* screen, int steps, uint32_t wai
 
 void DissolvePixels(const Picture16* from, Picture16* screen, uint16_t* target, int pitch,
                     int first, int count) {
+  // Pixel i * stride lies on a run of the stride that crosses the picture once; the next run
+  // starts where the index wraps. Visited run by run, every run would fetch the whole picture
+  // again. Instead the runs of a piece (up to kRuns at a time) are stepped together through one
+  // band of the picture after the other: the same pixels, each band fetched once. A band that
+  // runs of every remainder of the stride cross whole is all written: it is copied at once.
+  constexpr int kRuns = 64, kBand = 4096;
+  static_assert(kScreenPixels % kBand == 0);
   const uint16_t* source = from->Pixels();
   uint16_t* pixels = screen->Pixels();
+  auto copySpan = [&](uint32_t p, uint32_t end) {  // pixels p .. end - 1, row by row
+    std::copy(source + p, source + end, pixels + p);
+    if (!target) return;
+    while (p < end) {
+      uint32_t rowEnd = std::min(end, (p / kScreenW + 1) * kScreenW);
+      std::copy(source + p, source + rowEnd,
+                target + p / kScreenW * uint32_t(pitch) + p % kScreenW);
+      p = rowEnd;
+    }
+  };
   uint32_t at = uint32_t(first) * kDissolveStride % kScreenPixels;
-  for (int i = 0; i < count; ++i) {
-    pixels[at] = source[at];
-    if (target) target[at / kScreenW * uint32_t(pitch) + at % kScreenW] = source[at];
-    at += kDissolveStride;
-    if (at >= uint32_t(kScreenPixels)) at -= kScreenPixels;
+  int64_t left = std::max(count, 0);
+  while (left > 0) {
+    uint32_t runAt[kRuns], runEnd[kRuns];  // run k: pixels runAt[k], + stride, ... < runEnd[k]
+    int runs = 0;
+    for (; runs < kRuns && left > 0; ++runs) {
+      int64_t length = std::min<int64_t>(left, (kScreenPixels - 1 - at) / kDissolveStride + 1);
+      runAt[runs] = at;
+      runEnd[runs] = at + uint32_t(length - 1) * kDissolveStride + 1;
+      left -= length;
+      at += uint32_t(length) * kDissolveStride;
+      if (at >= uint32_t(kScreenPixels)) at -= kScreenPixels;
+    }
+    for (uint32_t band = 0; band < uint32_t(kScreenPixels); band += kBand) {
+      uint32_t bandEnd = band + kBand;
+      uint64_t whole = 0;  // the remainders whose pixels in the band some run writes all
+      for (int k = 0; k < runs; ++k)
+        if (runAt[k] < band + kDissolveStride && runEnd[k] - 1 + kDissolveStride >= bandEnd)
+          whole |= uint64_t{1} << (runAt[k] % kDissolveStride);
+      bool all = whole == (uint64_t{1} << kDissolveStride) - 1;
+      if (all) copySpan(band, bandEnd);
+      for (int k = 0; k < runs; ++k) {
+        uint32_t p = runAt[k], end = std::min(runEnd[k], bandEnd);
+        if (all) {
+          if (p < end) p += (end - p + kDissolveStride - 1) / kDissolveStride * kDissolveStride;
+        } else {
+          for (; p < end; p += kDissolveStride) pixels[p] = source[p];
+          if (target)
+            for (uint32_t q = runAt[k]; q < end; q += kDissolveStride)
+              target[q / kScreenW * uint32_t(pitch) + q % kScreenW] = source[q];
+        }
+        runAt[k] = p;
+      }
+    }
   }
 }
 

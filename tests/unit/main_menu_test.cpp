@@ -2,6 +2,8 @@
 // the quit test cuts short, and the dissolve that reaches every pixel once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,6 +110,33 @@ TEST(MainMenu, DissolveReachesEveryPixelOnce) {
   for (int row = 0; row < 480; ++row)
     ASSERT_EQ(std::memcmp(&target[size_t(row) * 1024], from->Pixels() + row * 640, 640 * 2), 0)
         << "row " << row;
+}
+
+// The dissolve steps its runs band by band; each piece must still write exactly the pixels
+// i * 49 mod 307200 of its indices, in both pictures, whatever its start and length.
+TEST(MainMenu, DissolvePiecesWriteTheirOwnPixels) {
+  Picture16Ptr from = NewPicture16(640, 480);
+  for (int i = 0; i < 640 * 480; ++i) from->Pixels()[i] = uint16_t(i % 65535 + 1);
+  const struct {
+    int first, count;
+  } pieces[] = {{0, 1},      {0, 6400},   {6400, 6400},     {300800, 6400}, {5, 6268},
+                {6268, 2},   {0, 307200}, {100000, 307200}, {17, 400000},   {307199, 1},
+                {153600, 0}, {9, -4},     {250000, 100000}};
+  for (const auto& piece : pieces) {
+    Picture16Ptr screen = NewPicture16(640, 480), expected = NewPicture16(640, 480);
+    std::fill_n(screen->Pixels(), 640 * 480, uint16_t{0});
+    std::fill_n(expected->Pixels(), 640 * 480, uint16_t{0});
+    std::vector<uint16_t> target(1024 * 480, 0), expectedTarget(1024 * 480, 0);
+    for (int64_t i = piece.first; i < int64_t{piece.first} + piece.count; ++i) {
+      uint32_t at = uint32_t(i * 49 % 307200);
+      expected->Pixels()[at] = from->Pixels()[at];
+      expectedTarget[at / 640 * 1024 + at % 640] = from->Pixels()[at];
+    }
+    DissolvePixels(from.get(), screen.get(), target.data(), 1024, piece.first, piece.count);
+    EXPECT_EQ(std::memcmp(screen->Pixels(), expected->Pixels(), 640 * 480 * 2), 0)
+        << piece.first << " + " << piece.count;
+    EXPECT_EQ(target, expectedTarget) << piece.first << " + " << piece.count;
+  }
 }
 
 }  // namespace

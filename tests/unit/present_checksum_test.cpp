@@ -38,6 +38,23 @@ TEST(PresentChecksum, Xxh64KnownValues) {
   EXPECT_EQ(host::Xxh64(row.data(), row.size()), 0xBCC2FD16BA5C8898ull);
 }
 
+// Rows hashed together (four at a time where the processor has the vector multiply) give each
+// row's own XXH64, for any count of rows and any row length.
+TEST(PresentChecksum, RowsHashedTogetherEqualEachRowAlone) {
+  std::vector<uint16_t> picture = Picture(5);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(picture.data());
+  for (size_t size : {size_t{0}, size_t{7}, size_t{31}, size_t{32}, size_t{45}, size_t{1280}})
+    for (int count : {1, 3, 4, 5, 8, 11}) {
+      std::vector<const uint8_t*> rows;
+      for (int r = 0; r < count; ++r) rows.push_back(bytes + 997 * r);
+      std::vector<uint64_t> hashes(static_cast<size_t>(count));
+      host::HashRows(rows.data(), count, size, hashes.data());
+      for (int r = 0; r < count; ++r)
+        EXPECT_EQ(hashes[size_t(r)], host::Xxh64(rows[size_t(r)], size))
+            << size << " bytes, row " << r << " of " << count;
+    }
+}
+
 // Pictures one pixel, one swap or one view offset apart all checksum differently; a picture
 // reached through other pictures checksums as on a fresh backend and as computed whole.
 TEST(PresentChecksum, DifferentPicturesDifferEqualPicturesAgree) {

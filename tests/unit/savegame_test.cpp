@@ -245,6 +245,31 @@ TEST_F(SavegameTest, LoadDrawsTheToolStrip) {
   EXPECT_EQ(at(strip->width - 1, 24), 0xF800) << "slot 53 is cut at the strip's edge";
 }
 
+// A load reads the selector's pictures again only when the gun setting changes; the setting
+// itself is always taken, as 0 or 1.
+TEST_F(SavegameTest, LoadReadsTheSelectorPicturesWhenTheGunChanges) {
+  const struct {
+    int16_t gun;
+    bool withGun, reread;
+  } steps[] = {
+      {0, false, true}, {0, false, false}, {7, true, true}, {1, true, false}, {0, false, true}};
+  for (Picture16Ptr& p : cursor.selectorPictures) p.reset();  // nothing read yet
+  cursor.withGun = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.gun);
+    FreshSession();
+    SetVariableByName("GUN", step.gun);
+    ASSERT_TRUE(WriteSavegame(Path("g.sav"), false));
+    const Picture16* before = cursor.selectorPictures[0].get();
+    FreshSession();
+    ASSERT_EQ(LoadSavegame(Path("g.sav")), LoadResult::Loaded);
+    EXPECT_EQ(cursor.withGun, step.withGun ? 1 : 0);
+    EXPECT_EQ(GetVariableByName("GUN"), step.withGun ? 1 : 0);
+    ASSERT_TRUE(cursor.selectorPictures[0]);
+    EXPECT_EQ(cursor.selectorPictures[0].get() != before, step.reread);
+  }
+}
+
 TEST_F(SavegameTest, EachVersionSkipsTheOther) {
   for (bool light : {false, true}) {
     lightVersion = light;

@@ -31,22 +31,14 @@ inline uint64_t Merge(uint64_t acc, uint64_t v) {
   return (acc ^ Round(0, v)) * kP1 + kP4;
 }
 
-}  // namespace
-
-uint64_t Xxh64(const void* data, size_t size) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  const uint8_t* end = p + size;
+// XXH64's end: the four lanes after the whole 32-byte stripes (unused below 32 bytes), the
+// bytes after them, and the total size.
+uint64_t FinishXxh64(const uint64_t lanes[4], const uint8_t* p, size_t size) {
+  const uint8_t* end = p + size % 32;
   uint64_t h;
   if (size >= 32) {
-    uint64_t v1 = kP1 + kP2, v2 = kP2, v3 = 0, v4 = 0 - kP1;
-    for (; p + 32 <= end; p += 32) {
-      v1 = Round(v1, Read64(p));
-      v2 = Round(v2, Read64(p + 8));
-      v3 = Round(v3, Read64(p + 16));
-      v4 = Round(v4, Read64(p + 24));
-    }
-    h = Rotl(v1, 1) + Rotl(v2, 7) + Rotl(v3, 12) + Rotl(v4, 18);
-    h = Merge(Merge(Merge(Merge(h, v1), v2), v3), v4);
+    h = Rotl(lanes[0], 1) + Rotl(lanes[1], 7) + Rotl(lanes[2], 12) + Rotl(lanes[3], 18);
+    h = Merge(Merge(Merge(Merge(h, lanes[0]), lanes[1]), lanes[2]), lanes[3]);
   } else {
     h = kP5;
   }
@@ -65,11 +57,83 @@ uint64_t Xxh64(const void* data, size_t size) {
   return h;
 }
 
+// The rows of a view are hashed four at a time where the processor multiplies 64-bit lanes in
+// vectors: each row's four lanes in one vector, four rows' chains side by side. The values are
+// XXH64's, lane for lane; elsewhere the rows are hashed one by one.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+typedef uint64_t Lanes64 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"), always_inline)) inline Lanes64 RoundLanes(
+    Lanes64 v, const uint8_t* p) {
+  Lanes64 in;
+  std::memcpy(&in, p, sizeof in);
+  Lanes64 t = v + in * kP2;
+  return ((t << 31) | (t >> 33)) * kP1;
+}
+
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void StripeRows4(
+    const uint8_t* const rows[4], size_t size, uint64_t lanes[4][4]) {
+  const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+  Lanes64 v0{kP1 + kP2, kP2, 0, 0 - kP1}, v1 = v0, v2 = v0, v3 = v0;
+  for (size_t at = 0; at + 32 <= size; at += 32) {
+    v0 = RoundLanes(v0, r0 + at);
+    v1 = RoundLanes(v1, r1 + at);
+    v2 = RoundLanes(v2, r2 + at);
+    v3 = RoundLanes(v3, r3 + at);
+  }
+  for (int k = 0; k < 4; ++k) {
+    lanes[0][k] = v0[k];
+    lanes[1][k] = v1[k];
+    lanes[2][k] = v2[k];
+    lanes[3][k] = v3[k];
+  }
+}
+
+bool VectorRowsAvailable() {
+  static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f")) &&
+                                __builtin_cpu_supports("avx512dq") &&
+                                __builtin_cpu_supports("avx512vl");
+  return available;
+}
+#else
+void StripeRows4(const uint8_t* const[4], size_t, uint64_t[4][4]) {}
+bool VectorRowsAvailable() {
+  return false;
+}
+#endif
+
+}  // namespace
+
+void HashRows(const uint8_t* const* rows, int count, size_t size, uint64_t* hashes) {
+  int done = 0;
+  if (VectorRowsAvailable())
+    for (; done + 4 <= count; done += 4) {
+      uint64_t lanes[4][4];
+      StripeRows4(rows + done, size, lanes);
+      for (int r = 0; r < 4; ++r)
+        hashes[done + r] = FinishXxh64(lanes[r], rows[done + r] + size / 32 * 32, size);
+    }
+  for (; done < count; ++done) hashes[done] = Xxh64(rows[done], size);
+}
+
+namespace {}  // namespace
+
+uint64_t Xxh64(const void* data, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  uint64_t lanes[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+  size_t striped = size / 32 * 32;
+  for (size_t at = 0; at < striped; at += 32)
+    for (int k = 0; k < 4; ++k) lanes[k] = Round(lanes[k], Read64(p + at + 8 * k));
+  return FinishXxh64(lanes, p + striped, size);
+}
+
 uint32_t ViewChecksum(const uint16_t* pixels, int pitchPixels) {
-  uint64_t rows[kViewHeight];
+  const uint8_t* rows[kViewHeight];
   for (int y = 0; y < kViewHeight; ++y)
-    rows[y] = Xxh64(pixels + static_cast<ptrdiff_t>(y) * pitchPixels, kViewWidth * 2);
-  return static_cast<uint32_t>(Xxh64(rows, sizeof rows));
+    rows[y] = reinterpret_cast<const uint8_t*>(pixels + static_cast<ptrdiff_t>(y) * pitchPixels);
+  uint64_t hashes[kViewHeight];
+  HashRows(rows, kViewHeight, kViewWidth * 2, hashes);
+  return static_cast<uint32_t>(Xxh64(hashes, sizeof hashes));
 }
 
 ViewCopy::ViewCopy()
@@ -78,6 +142,8 @@ ViewCopy::ViewCopy()
 int ViewCopy::Take(const uint16_t* pixels, int pitchPixels) {
   constexpr size_t kRowBytes = kViewWidth * 2;
   int changed = 0;
+  const uint8_t* changedRows[kViewHeight];
+  int changedAt[kViewHeight];
   first_ = kViewHeight;
   last_ = 0;
   for (int y = 0; y < kViewHeight; ++y) {
@@ -85,11 +151,15 @@ int ViewCopy::Take(const uint16_t* pixels, int pitchPixels) {
     uint16_t* kept = &pixels_[static_cast<size_t>(y) * kViewWidth];
     if (valid_ && std::memcmp(kept, row, kRowBytes) == 0) continue;
     std::memcpy(kept, row, kRowBytes);
-    rowHash_[y] = Xxh64(kept, kRowBytes);
+    changedRows[changed] = reinterpret_cast<const uint8_t*>(kept);
+    changedAt[changed] = y;
     ++changed;
     if (y < first_) first_ = y;
     last_ = y + 1;
   }
+  uint64_t hashes[kViewHeight];
+  HashRows(changedRows, changed, kRowBytes, hashes);
+  for (int i = 0; i < changed; ++i) rowHash_[changedAt[i]] = hashes[i];
   if (changed == 0) first_ = last_ = 0;
   if (changed || !valid_)
     checksum_ = static_cast<uint32_t>(Xxh64(rowHash_.data(), kViewHeight * 8));

@@ -14,6 +14,9 @@ namespace host {
 // XXH64 of `size` bytes with seed 0.
 uint64_t Xxh64(const void* data, size_t size);
 
+// XXH64 (seed 0) of `count` rows of `size` bytes each, into hashes[0 .. count - 1].
+void HashRows(const uint8_t* const* rows, int count, size_t size, uint64_t* hashes);
+
 // The checksum of a 640x480 view of 16-bit pixels (pitch in pixels): the low 32 bits of XXH64
 // over the 480 row values, each the XXH64 of the row's 1280 bytes, all little-endian.
 uint32_t ViewChecksum(const uint16_t* pixels, int pitchPixels);
