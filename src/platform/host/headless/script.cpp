@@ -492,8 +492,8 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
     for (std::string line; std::getline(out, line);)
       if (line.find(same.text) != std::string::npos) lines.push_back(line);
     if (long(lines.size()) != same.count)
-      failed.push_back(std::to_string(lines.size()) + " lines of standard output hold "" +
-                       same.text + "", expected " + std::to_string(same.count));
+      failed.push_back(std::to_string(lines.size()) + " lines of standard output hold \"" +
+                       same.text + "\", expected " + std::to_string(same.count));
     else if (std::adjacent_find(lines.begin(), lines.end(), std::not_equal_to<>()) != lines.end())
       failed.push_back("the lines holding \"" + same.text + "\" differ");
   }
