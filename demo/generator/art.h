@@ -18,8 +18,8 @@ struct Element {
 struct Office {
   Canvas background;
   Element desk, lamp, cabinet;
-  Element matches;  // a tool: the matchbox on the spare hat, not part of the painted room
-  Element drawer;   // the desk's top right drawer front, lit as the desk
+  Element matches;         // a tool: the matchbox on the spare hat, not part of the painted room
+  Element drawer;          // the desk's top right drawer front, lit as the desk
   Element paper, blotter;  // a loose letter and the blotter it lies under, on the desk top
 };
 Office PaintOffice();

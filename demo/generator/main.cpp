@@ -689,17 +689,20 @@ Bytes FirstFrame(const AvxMovieIn& movie) {
 // The credits that come in over the city: a column of lines under the turning reel, in the
 // game's fonts with their outlines, 0 around them. An 8-bit picture of the colours it uses.
 Bytes CreditsPicture() {
-  const std::pair<int, const char*> lines[] = {
-      {kLargeFont, "THE LAMP GOES OUT"},     {kSmallFont, "A ROOK VANTELL CASE"},
-      {kSmallFont, ""},                      {kSmallFont, "PICTURES, MUSIC AND VOICES"},
-      {kSmallFont, "MADE BY THE GAME'S OWN"}, {kSmallFont, "GENERATOR, FROM ITS SOURCES"},
-      {kSmallFont, ""},                      {kLargeFont, "VELMORA DEMO"},
-      {kSmallFont, ""},                      {kSmallFont, "THANK YOU FOR PLAYING"}};
+  const std::pair<int, const char*> lines[] = {{kLargeFont, "THE LAMP GOES OUT"},
+                                               {kSmallFont, "A ROOK VANTELL CASE"},
+                                               {kSmallFont, ""},
+                                               {kSmallFont, "PICTURES, MUSIC AND VOICES"},
+                                               {kSmallFont, "MADE BY THE GAME'S OWN"},
+                                               {kSmallFont, "GENERATOR, FROM ITS SOURCES"},
+                                               {kSmallFont, ""},
+                                               {kLargeFont, "VELMORA DEMO"},
+                                               {kSmallFont, ""},
+                                               {kSmallFont, "THANK YOU FOR PLAYING"}};
   Picture16Ptr text = NewPicture16(300, 330);
   int y = 124;
   for (const auto& [font, line] : lines) {
-    DrawString(24, y, 0x0841, font == kLargeFont ? 0xFE60 : 0xE71C, font, line,
-               AreaOf(text.get()));
+    DrawString(24, y, 0x0841, font == kLargeFont ? 0xFE60 : 0xE71C, font, line, AreaOf(text.get()));
     y += font == kLargeFont ? 26 : 18;
   }
   Picture8Ptr p = NewPicture8(text->width, text->height);

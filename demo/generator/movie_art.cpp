@@ -211,8 +211,9 @@ void DawnPalette(AvxSegmentIn& s, float t, const std::vector<uint16_t>& city) {
   Rgb tint = Mix(Hex(0x8890c8), Hex(0xffe8d0), t);
   for (size_t i = 0; i < city.size(); ++i) {
     Rgb c = Of565(city[i]);
-    SetColour(s, kCityFirst + int(i), {c.r * tint.r * light * 1.3f, c.g * tint.g * light * 1.3f,
-                                       c.b * tint.b * light * 1.3f});
+    SetColour(
+        s, kCityFirst + int(i),
+        {c.r * tint.r * light * 1.3f, c.g * tint.g * light * 1.3f, c.b * tint.b * light * 1.3f});
   }
   for (int g = 0; g < kWindowGroups; ++g) {
     float out = 0.15f + 0.1f * g;  // when the group goes dark
@@ -226,10 +227,9 @@ void DawnPalette(AvxSegmentIn& s, float t, const std::vector<uint16_t>& city) {
 struct OutroSegment {
   int frames, rate;
 };
-constexpr OutroSegment kOutroSegments[20] = {{20, 10}, {6, 10}, {6, 10}, {6, 10}, {10, 10},
-                                             {6, 10},  {6, 10}, {80, 40}, {5, 10}, {5, 10},
-                                             {5, 10},  {5, 10}, {5, 10},  {5, 10}, {5, 10},
-                                             {5, 10},  {5, 10}, {5, 10},  {5, 10}, {15, 10}};
+constexpr OutroSegment kOutroSegments[20] = {
+    {20, 10}, {6, 10}, {6, 10}, {6, 10}, {10, 10}, {6, 10}, {6, 10}, {80, 40}, {5, 10}, {5, 10},
+    {5, 10},  {5, 10}, {5, 10}, {5, 10}, {5, 10},  {5, 10}, {5, 10}, {5, 10},  {5, 10}, {15, 10}};
 
 }  // namespace
 
@@ -238,14 +238,18 @@ AvxMovieIn PaintChaseMovie() {
   movie.rgbPalette = true;
   Canvas street = PaintStreet().Crop(376, 0, kW, kH), bridge = PaintBridge();
   // The street before the jeweller's: the taxi races past, the hero's car after it.
-  movie.segments.push_back(ChaseShot(street, false, 50, {{1, 4, 20, 392, true}, {2, 14, 32, 388, true}}, 11));
+  movie.segments.push_back(
+      ChaseShot(street, false, 50, {{1, 4, 20, 392, true}, {2, 14, 32, 388, true}}, 11));
   // The bridge: both come back the other way, the hero's car closing in.
-  movie.segments.push_back(ChaseShot(bridge, true, 50, {{1, 6, 22, 236, false}, {2, 10, 25, 232, false}}, 23));
+  movie.segments.push_back(
+      ChaseShot(bridge, true, 50, {{1, 6, 22, 236, false}, {2, 10, 25, 232, false}}, 23));
   float seconds = 0;
   for (const AvxSegmentIn& s : movie.segments) seconds += float(s.frames.size()) / s.rate;
   movie.pcm = MovieSound(Piece::Street, seconds, true,
-                         {{0.4f, 2.0f, true, 55}, {1.4f, 3.2f, true, 70},
-                          {5.6f, 7.2f, false, 55}, {6.0f, 7.5f, false, 70}});
+                         {{0.4f, 2.0f, true, 55},
+                          {1.4f, 3.2f, true, 70},
+                          {5.6f, 7.2f, false, 55},
+                          {6.0f, 7.5f, false, 70}});
   return movie;
 }
 
@@ -306,8 +310,9 @@ std::vector<Canvas> PaintFilmReel() {
   std::vector<Canvas> out;
   for (int phase = 0; phase < 3; ++phase) {
     Canvas c(112, 112);
-    c.FillEllipse(56, 56, 55, 55,
-                  [](float x, float y) { return Mix(Hex(0xb0b0b8), Hex(0x505058), (x + y) / 224); });
+    c.FillEllipse(56, 56, 55, 55, [](float x, float y) {
+      return Mix(Hex(0xb0b0b8), Hex(0x505058), (x + y) / 224);
+    });
     c.FillEllipse(56, 56, 48, 48, Flat(Hex(0x707078)));
     for (int k = 0; k < 3; ++k) {
       float a = (k * 120 + phase * 40) * 3.14159265f / 180;

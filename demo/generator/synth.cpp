@@ -386,7 +386,8 @@ std::vector<int16_t> MovieSound(Piece piece, float seconds, bool rain,
       float across = std::clamp((t - car.start) / (car.end - car.start), 0.0f, 1.0f);
       float pan = car.leftToRight ? across : 1 - across;
       float near = std::exp(-std::pow((across - 0.5f) * 3.0f, 2.0f));
-      float fade = std::clamp(std::min(t - car.start + 0.6f, car.end + 0.6f - t) / 0.6f, 0.0f, 1.0f);
+      float fade =
+          std::clamp(std::min(t - car.start + 0.6f, car.end + 0.6f - t) / 0.6f, 0.0f, 1.0f);
       float f = car.pitch * (1 + 0.15f * (0.5f - across));  // higher coming, lower going
       float engine = (std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t) + rumble * 2) *
                      near * fade * 0.35f;

@@ -8,5 +8,4 @@
 #include "formats/dlg_format.h"
 
 // The text in the font's code page; its place and frames as given, its size the text's.
-DlgRecordIn SubtitleRecord(const std::string& text, int segment, int first, int last, int x,
-                           int y);
+DlgRecordIn SubtitleRecord(const std::string& text, int segment, int first, int last, int x, int y);
