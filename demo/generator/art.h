@@ -41,6 +41,8 @@ constexpr int kNeonFrames = 24, kNeonX = 436, kNeonY = 96, kNeonWidth = 248, kNe
 Canvas PaintNeon(int frame);
 // The taxi that drives through the street now and then (an element).
 Canvas PaintPassingCar();
+// The tin can on the crate in the street (an element the hero can shoot off).
+Canvas PaintTinCan();
 // The jeweller's door as the lock pick leaves it: open on the dark shop (an element).
 Canvas PaintOpenShopDoor();
 // The picture of an episode's opening scene (1 to 4), and the watchman's lantern of the third.

@@ -50,6 +50,41 @@ void Magnifier(Canvas& c, float w, float h, float pulse) {
   c.FillEllipse(w * 0.4f, h * 0.4f, r - 1, r - 1, Flat(Hex(0x9ab8c8)), 0.8f);
 }
 
+// The look cursor's lens: a brass rim and a handle round an empty glass, through which the
+// engine shows the scene; its glass ("MASKA") is the disc inside the rim.
+float LensRadius(float w, float h) {
+  return std::min(w, h) * 0.3f;
+}
+void Lens(Canvas& c, float w, float h, float pulse) {
+  float r = LensRadius(w, h), cx = w * 0.42f, cy = h * 0.42f;
+  c.Line({cx + r * 0.7f, cy + r * 0.7f}, {w * 0.95f, h * 0.95f}, 5, kLeather);
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); ++x) {
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      if (d >= r && d <= r + 3) c.Blend(x, y, Mix(Hex(0xf0d890), kBrassDark, (y + 0.5f) / h), 1);
+    }
+  // A glint on the rim that comes and goes.
+  if (pulse > 0.9f) c.FillEllipse(cx - r * 0.7f, cy - r * 0.7f, 2, 2, Flat(Hex(0xfff8e0)));
+}
+void LensGlass(Canvas& c, float w, float h) {
+  c.FillEllipse(w * 0.42f, h * 0.42f, LensRadius(w, h), LensRadius(w, h), Flat(kInk));
+}
+
+// The shooting sight: a ring and a cross that tighten and open again.
+void Sight(Canvas& c, float w, float h, int frame) {
+  float r = std::min(w, h) * (0.3f + 0.03f * float(frame % 5));
+  Rgb red = Hex(0xc03020);
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); ++x) {
+      float d = std::hypot(x + 0.5f - w / 2, y + 0.5f - h / 2);
+      if (d >= r - 1 && d <= r + 1) c.Blend(x, y, red, 1);
+    }
+  c.FillRect(w / 2 - 1, 2, w / 2 + 1, h / 2 - 3, Flat(red));
+  c.FillRect(w / 2 - 1, h / 2 + 3, w / 2 + 1, h - 2, Flat(red));
+  c.FillRect(2, h / 2 - 1, w / 2 - 3, h / 2 + 1, Flat(red));
+  c.FillRect(w / 2 + 3, h / 2 - 1, w - 2, h / 2 + 1, Flat(red));
+}
+
 void Hand(Canvas& c, float w, float h, bool fist, float grip) {
   Rgb skin = Hex(0xd8a47c);
   c.FillEllipse(w / 2, h * 0.62f, w * 0.28f, h * 0.26f, Flat(skin));
@@ -93,13 +128,19 @@ Canvas PaintIcon(const std::string& family, int frame, int w, int h) {
     Pointer(c, float(frame) - 4);
     if (family != "WSK") c.FillRect(fw - 12, fh - 8, fw - 2, fh - 5, Flat(kBrass));
     if (family == "WSK_PLUS") c.FillRect(fw - 8.5f, fh - 12, fw - 5.5f, fh - 1, Flat(kBrass));
-  } else if (family == "LUPA" || family == "BLIR") {
+  } else if (family == "LUPA") {
     Magnifier(c, fw, fh, pulse);
+  } else if (family == "LENS") {
+    Lens(c, fw, fh, pulse);
+  } else if (family == "GLASS") {
+    LensGlass(c, fw, fh);
+  } else if (family == "BLIR") {
+    Sight(c, fw, fh, frame);
   } else if (family == "FIS" || family == "PIESC") {
     Hand(c, fw, fh, true, 0);
   } else if (family == "HAN" || family == "REKA") {
     Hand(c, fw, fh, false, frame / 10.0f);
-  } else if (family == "MASKA" || family == "M") {
+  } else if (family == "M") {
     c.FillEllipse(fw / 2, fh / 2, fw * 0.4f * pulse, fh * 0.3f, Flat(kInk));
     for (float ex : {0.35f, 0.65f}) c.FillEllipse(fw * ex, fh / 2, 3, 2, Flat(kBrass));
   } else if (family == "STRZA") {

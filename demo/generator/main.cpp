@@ -366,6 +366,10 @@ Bytes IconFile(const std::string& stem) {
   int w = size == kSizes.end() ? 32 : size->second.first;
   int h = size == kSizes.end() ? 32 : size->second.second;
   if (family == "LUPA" && stem.find('_') != std::string::npos) w = 36, h = 23;
+  // The look cursor's frames are a lens with an empty glass; "MASKA" is that glass.
+  if (stem.rfind("LUPA0", 0) == 0) family = "LENS";
+  if (family == "MASKA") family = "GLASS";
+  if (stem == "WSK" || stem == "WSK_PLUS" || stem == "WSK_MIN") number = 4;  // upright
   return Plain16(PaintIcon(family, number, w, h));
 }
 
@@ -610,8 +614,11 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
   size_t units = animas.find("NEON_UNITS");
   if (units == std::string::npos) Fail("SC035.ACI has no NEON_UNITS");
   animas.replace(units, 10, std::to_string(NeonWorkUnits()));
+  std::vector<PakItem> streetSpeech;
+  Bytes streetDialogue = DialogueFile(text / "SC035.DCN", language, streetSpeech);
   std::vector<PakItem> streetItems = {
       {"SC035.CCG", scene("SC035.CCG")},
+      {"SC035.DCN", Scrambled(streetDialogue)},
       {"SC035.ACI", Scrambled(StripComments(Bytes(animas.begin(), animas.end())))},
       {"NEON.FLX", neon},
       {"SC035.ACE", scene("SC035.ACE")},
@@ -621,6 +628,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
       {"AUTO.BM", Plain16(PaintPassingCar())},
       {"OTWARTE.BM", Plain16(PaintOpenShopDoor())},
       {"KOLT.BM", Plain16(PaintTool("KOLT"))},
+      {"PUSZKA.BM", Plain16(PaintTinCan())},
+      {"STRZAL.PSD", EncodeAdpcmMono(Gunshot(), kNoLoop)},
       {"MAPA.BM", Plain16(PaintTool("MAPA"))},
       {"ROZKLAD.BM", Plain16(PaintTool("ROZKLAD"))},
       {"KLUCZYK.BM", Plain16(PaintTool("KLUCZYK"))},
@@ -630,6 +639,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
       {"SC035.FCM", scene("SC035.FCM")}};
+  streetItems.insert(streetItems.end(), streetSpeech.begin(), streetSpeech.end());
   std::vector<Canvas> sparks = PaintSparksFilm();
   for (size_t k = 0; k < sparks.size(); ++k)
     streetItems.push_back({Numbered("SPARK", int(k + 1), 1, ".PBM"), Packed(sparks[k])});

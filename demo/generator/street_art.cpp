@@ -155,6 +155,16 @@ void PaintFuseBox(Canvas& c) {
   c.FillRect(790, 222, 794, 228, Flat(Hex(0xb0b0a0)));
 }
 
+// A fruit crate against the right house's wall, its planks dark with rain; a tin can stands on
+// it (an element, so that a shot can knock it off).
+void PaintCrate(Canvas& c) {
+  const float left = 884, right = 940, top = 268, bottom = kWallFoot + 6;
+  c.FillRect(left, top, right, bottom,
+             [](float, float y) { return Scale(Hex(0x5a4028), int(y) % 9 < 2 ? 0.6f : 0.95f); });
+  for (float x : {left, right - 4}) c.FillRect(x, top, x + 4, bottom, Flat(Hex(0x3e2c1a)));
+  c.Shadow(912, bottom, 34, 5, 0.5f);
+}
+
 // The pavement's wet stones and the road, both mirroring what stands above them.
 void PaintGround(Canvas& c) {
   c.FillRect(0, kWallFoot, kWidth, kKerb, [](float x, float y) {
@@ -218,6 +228,7 @@ Canvas PaintStreet() {
   PaintShop(c);
   PaintFuseBox(c);
   PaintGround(c);
+  PaintCrate(c);
   PaintStreetLamp(c);
   PaintCar(c);
   c.Glow(560, 128, 200, Hex(0x40ff80), 0.3f);  // the neon's green over the pavement
@@ -243,6 +254,20 @@ Canvas PaintPassingCar() {
     c.FillEllipse(wx, 70, 5, 5, Flat(Hex(0x707078)));
   }
   c.FillEllipse(212, 50, 4, 4, Flat(Hex(0xfff0c0)));
+  return c;
+}
+
+// The tin can on the crate: a dented grey cylinder with a faded red label.
+Canvas PaintTinCan() {
+  Canvas c(16, 22);
+  c.FillRect(1, 2, 15, 21, [](float x, float) {
+    return Scale(Hex(0x9098a0), 0.55f + 0.45f * std::sin(x / 16 * 3.1416f));
+  });
+  c.FillRect(1, 7, 15, 15, [](float x, float) {
+    return Scale(Hex(0x903020), 0.55f + 0.45f * std::sin(x / 16 * 3.1416f));
+  });
+  c.FillEllipse(8, 2, 7, 2, Flat(Hex(0xb8c0c8)));
+  c.FillRect(4, 10, 6, 12, Flat(Hex(0xd0c8a0)));  // what is left of the label's lettering
   return c;
 }
 

@@ -149,6 +149,23 @@ std::vector<int16_t> SparkCrackle() {
   return out;
 }
 
+std::vector<int16_t> Gunshot() {
+  std::vector<int16_t> out(kEffectRate * 9 / 10);
+  Noise noise{73};
+  float low = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    // The crack: loud noise that dies within a tenth of a second, darkened as it goes; then the
+    // can's ring as it hits the stones.
+    float n = noise.Next();
+    low += (n - low) * std::max(0.05f, 1.0f - t * 12);
+    float crack = low * std::exp(-t * 30) * 1.4f;
+    float ring = t > 0.35f ? std::sin(kTau * 1850 * t) * 0.2f * std::exp(-(t - 0.35f) * 9) : 0;
+    out[i] = Clip(crack + ring);
+  }
+  return out;
+}
+
 std::vector<int16_t> PaperRustle() {
   std::vector<int16_t> out(kEffectRate * 4 / 10);
   Noise noise{31};

@@ -346,14 +346,16 @@ uint16_t CopyRectKeyedProbe(int sourceX, int sourceY, int width, int height, Pix
                             int targetX, int targetY, PixelArea target) {
   Span s;
   if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return 0;
+  // Without branches (transparent pixels come unpredictably): each pixel's mask is all ones
+  // where the source is opaque.
   uint16_t covered = 0;
   for (int row = 0; row < s.h; ++row) {
-    const uint16_t* src = Row(source, s.sx, s.sy + row);
-    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    const uint16_t* __restrict src = Row(source, s.sx, s.sy + row);
+    uint16_t* __restrict dst = Row(target, s.tx, s.ty + row);
     for (int i = 0; i < s.w; ++i) {
-      if (!src[i]) continue;
-      covered |= dst[i];
-      dst[i] = src[i];
+      uint16_t mask = static_cast<uint16_t>(-static_cast<int>(src[i] != 0));
+      covered |= static_cast<uint16_t>(dst[i] & mask);
+      dst[i] = static_cast<uint16_t>(src[i] | (dst[i] & ~mask));
     }
   }
   return covered;

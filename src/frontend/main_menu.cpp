@@ -371,17 +371,6 @@ void DissolvePixels(const Picture16* from, Picture16* screen, uint16_t* target, 
   }
 }
 
-void TiltPointer(PointerTilt& tilt, int mouseX) {
-  if (++tilt.calls % 7 != 0) return;
-  if (mouseX > tilt.lastX)
-    tilt.frame = std::min(tilt.frame + 1, 8);
-  else if (mouseX < tilt.lastX)
-    tilt.frame = std::max(tilt.frame - 1, 0);
-  else if (tilt.frame != 4)
-    tilt.frame += tilt.frame < 4 ? 1 : -1;
-  tilt.lastX = mouseX;
-}
-
 void WipeToBlack() {
   uint16_t* pixels = display.drawPixels;
   if (!pixels) return;

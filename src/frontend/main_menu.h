@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/picture.h"
+#include "world/interaction.h"  // the pointer's tilt
 
 constexpr int kMainMenuQuit = 1, kMainMenuNewGame = 2, kMainMenuLoad = 3;
 
@@ -34,12 +35,3 @@ int FadeScreen(const Picture16* goal, Picture16* screen, int steps, uint32_t wai
 // copied from `from` into `screen` and into the target rows (of `pitch` pixels).
 void DissolvePixels(const Picture16* from, Picture16* screen, uint16_t* target, int pitch,
                     int first, int count);
-
-// The pointer's tilt: every seventh call of the present hook, one frame towards the mouse's
-// movement since the last check (right up to 8, left down to 0), at rest one back towards 4.
-struct PointerTilt {
-  int frame = 4;
-  int lastX = 0;
-  int calls = 0;
-};
-void TiltPointer(PointerTilt& tilt, int mouseX);

@@ -81,19 +81,10 @@ void LoadGlobalFaces() {
 }
 
 void LoadCursorAnimations() {
-  struct Run {
-    const char* prefix;
-    int first, last, digits;
-  };
-  static const Run kRuns[] = {{"WSK0", 0, 8, 1},    {"FIS", 0, 9, 2},     {"HAN", 1, 10, 2},
-                              {"LUPA0", 1, 9, 1},   {"BLIR0", 0, 4, 1},   {"MASKA0", 1, 9, 1},
-                              {"M0", 0, 4, 1},      {"STDN00", 1, 15, 2}, {"STUP00", 1, 15, 2},
-                              {"LEFT0", 1, 15, 2},  {"RIGHT", 1, 15, 2},  {"TOIN00", 1, 15, 2},
-                              {"TOUT00", 1, 15, 2}, {"SCLF00", 1, 15, 2}, {"SCRG00", 1, 15, 2}};
   int i = 0;
-  for (const Run& r : kRuns)
+  for (const CursorRunName& r : kCursorRunNames)
     for (int n = r.first; n <= r.last && i < kCursorAnimationPictures; ++n)
-      globals.cursorAnimations[i++] = LoadGlobal16(Numbered(r.prefix, n, r.digits, ".BM"));
+      cursor.animations[i++] = LoadGlobal16(Numbered(r.prefix, n, r.digits, ".BM"));
 }
 
 // The oval windows' clearing tables, "CM<width>.BIN": 80 little-endian counts each.

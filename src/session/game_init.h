@@ -16,7 +16,6 @@
 constexpr int kBusyCursorFrames = 20, kBusyCursorCycle = 10;
 constexpr int kGunPictures = 5;
 constexpr int kFirePictures = 32;
-constexpr int kCursorAnimationPictures = 186;
 constexpr int kGameClockSlot = 1, kGameClockPeriodMs = 5;
 constexpr int kCallbackSlot = 2, kCallbackPeriodMs = 14;
 
@@ -28,7 +27,6 @@ struct GlobalAssets {
   Picture16Ptr gun[kGunPictures];
   char fireNames[kFirePictures][14] = {};
   std::vector<uint8_t> effectBank, talkBank;  // first session
-  Picture16Ptr cursorAnimations[kCursorAnimationPictures];
   Picture16Ptr guiFrame, slider;
   uint32_t firstSessionLoads = 0;  // how often the first-session pictures were loaded
 };

@@ -3,6 +3,7 @@
 // target under the hot spot and starts the macro of that name.
 #include "world/clicks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,9 @@ constexpr ExitName kExits[] = {{"LEWO", 10},  {"PRAWO", 11}, {"DOL", 13},
                                {"TO_IN", 14}, {"UP", 15},    {"TO_OUT", 17}};
 
 bool TriangleOfAreaHolds(const Point16 (&points)[3], int x, int y) {
+  auto [left, right] = std::minmax({points[0].x, points[1].x, points[2].x});
+  auto [top, bottom] = std::minmax({points[0].y, points[1].y, points[2].y});
+  if (x < left || x > right || y < top || y > bottom) return false;
   WalkTriangle t;
   for (int i = 0; i < 3; ++i) t.p[i] = points[i];
   // The loader sorts the points; a triangle set up otherwise is tested in its sorted form too.
@@ -168,13 +172,27 @@ bool ReactionExists(const std::string& name) {
   return false;
 }
 
-std::string FindReaction(const std::string& modeName, const char* target, bool toolCarried) {
-  std::string name = modeName + "-" + target;
-  if (ReactionExists(name)) return name;
-  if (toolCarried) {
-    name = std::string(kCatchAll) + target;
-    if (ReactionExists(name)) return name;
+namespace {
+
+// An unblocked macro named prefix + target exists; compared in place, since the painter asks
+// for every sprite under the cursor after every present.
+bool ReactionExistsFor(const char* prefix, size_t prefixLength, const char* target) {
+  for (int m = 0; m < macroTables.macroCount; ++m) {
+    const Macro& macro = macroTables.macros[m];
+    if (!macro.blocked && std::strncmp(macro.name, prefix, prefixLength) == 0 &&
+        std::strcmp(macro.name + prefixLength, target) == 0)
+      return true;
   }
+  return false;
+}
+
+}  // namespace
+
+std::string FindReaction(const std::string& modeName, const char* target, bool toolCarried) {
+  std::string prefix = modeName + "-";
+  if (ReactionExistsFor(prefix.c_str(), prefix.size(), target)) return prefix + target;
+  if (toolCarried && ReactionExistsFor(kCatchAll, std::strlen(kCatchAll), target))
+    return std::string(kCatchAll) + target;
   return {};
 }
 

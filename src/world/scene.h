@@ -138,6 +138,7 @@ struct ClickArea {
   int16_t triangleCount = 0;
   Point16 triangles[kMaxAreaTriangles][3];
   uint8_t active = 1, pointable = 1, quiet = 0;
+  int16_t reordered = 0;  // triangles the file listed out of x order (sorted when read)
 };
 
 struct AnimaFrame {

@@ -166,6 +166,7 @@ void LoadClickAreas(const char* file) {
   int count = NeedCount(file, kMaxClickAreas, "areas");
   for (int i = 0; i < count; ++i) {
     ClickArea& a = scene.areas[i];
+    a.reordered = 0;
     char word[40];
     NeedWord(file, word);
     StripBrackets(a.name, word);
@@ -182,7 +183,7 @@ void LoadClickAreas(const char* file) {
       // those parts of the area could never be hit. A sorted triangle stays as it is.
       WalkTriangle sorted;
       for (int k = 0; k < 3; ++k) sorted.p[k] = a.triangles[t][k];
-      SortTriangleByX(sorted);
+      if (SortTriangleByX(sorted)) ++a.reordered;
       for (int k = 0; k < 3; ++k) a.triangles[t][k] = sorted.p[k];
     }
     scene.areaCount = i + 1;

@@ -47,10 +47,13 @@ int FindWalkTriangle(float x, float y, int first) {
 }
 
 bool SortTriangleByX(WalkTriangle& t) {
-  Point16 before[3] = {t.p[0], t.p[1], t.p[2]};
-  std::stable_sort(t.p, t.p + 3, [](Point16 a, Point16 b) { return a.x < b.x; });
+  // A stable insertion sort of three points: equal x keep the file's order.
   bool changed = false;
-  for (int i = 0; i < 3; ++i) changed |= before[i].x != t.p[i].x || before[i].y != t.p[i].y;
+  for (int i = 1; i < 3; ++i)
+    for (int j = i; j > 0 && t.p[j].x < t.p[j - 1].x; --j) {
+      std::swap(t.p[j], t.p[j - 1]);
+      changed = true;
+    }
   return changed;
 }
 

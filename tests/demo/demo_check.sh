@@ -2,7 +2,8 @@
 # The generated demo passes `rvtool check`; a copy broken in six ways (a missing global
 # picture, a variable the engine needs left out, a truncated archive, a scene file over a limit,
 # a scene sound that is not there, a macro with an unknown keyword, bad sound operands and films
-# that are nowhere, a combination with a tool nobody has) fails
+# that are nowhere, a combination with a tool nobody has, a reaction to nothing in the scene and
+# an unsorted click-area triangle, the last two as warnings) fails
 # it with each problem named; a copy whose element list lacks a tool's text fails naming it; a
 # copy whose office talks beyond the conversation's limits fails naming each.
 set -euo pipefail
@@ -61,6 +62,11 @@ printf '[PRE]\r\n  FROB 1\r\n  MUSIC ..\\X-22 4 0\r\n  MUSIC TR09-22 4 0\r\n  EF
 printf '  RUNFILM NOFILM 320 240 0\r\n  RUNGLOBALFILMP NOGLOBAL -100 -100 0\r\n' >> "$out/macros.txt"
 # ... and the card used on a tool nobody has.
 printf '[WIZYTOWKA.BM-NOTOOL.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
+# ... a reaction to something the scene lacks (a slip of the pen), and a click area whose
+# triangle is listed from right to left (warnings only).
+printf '[POKAZANIE-ZAPALKII.BM]\r\n  DONOTHING 1\r\n' >> "$out/macros.txt"
+printf '1\r\n[DOL] 1  600 400  520 300  520 400\r\n' > "$out/areas.txt"
+"$rvtool" text scramble "$out/areas.txt" "$out/farewell/SC008B.ACE"
 # ... a movie named with a path, and a scene change to a scene that is not there.
 printf '  RUNAVX ..\\Y.AVX Y.DLG\r\n  GOTOSCENE SC999.X\r\n' >> "$out/macros.txt"
 "$rvtool" text scramble "$out/macros.txt" "$out/farewell/SC008B.MCC"
@@ -82,7 +88,9 @@ for expected in 'RESOURCE\RESOURCE.PAK: missing WSK.BM' 'MENU.PAK: not a good ar
     'scene SC008B.CCG: film NOGLOBAL is not in GLOBAL.FCM' \
     'scene SC008B.CCG: macro WIZYTOWKA.BM-NOTOOL.BM: NOTOOL.BM is no tool' \
     'scene SC008B.CCG: RUNAVX ..\Y.AVX is not a flat file name' \
-    'scene SC008B.CCG: GOTOSCENE leads to ACTION\SC999.PHK, which is missing'; do
+    'scene SC008B.CCG: GOTOSCENE leads to ACTION\SC999.PHK, which is missing' \
+    'scene SC008B.CCG: warning: macro POKAZANIE-ZAPALKII.BM: ZAPALKII.BM is nothing in the scene' \
+    'scene SC008B.CCG: warning: click area DOL: 1 triangle(s) not listed from left to right'; do
   grep -qF "$expected" "$out/broken.txt" || { echo "FAIL: no line with '$expected'"; exit 1; }
 done
 grep -q '^rvtool check: .*: [0-9]* problems$' "$out/broken.txt" || { echo "FAIL: no summary"; exit 1; }

@@ -24,6 +24,7 @@
 #include "session/game_init.h"
 #include "session/scene_loop.h"
 #include "session/session_state.h"
+#include "world/clicks.h"
 
 namespace {
 
@@ -545,6 +546,40 @@ TEST_F(TalkTest, AClickInTheTalksFirstFrameDoesNotCutIt) {
   StepTalkingFace();
   EXPECT_TRUE(dialogue.talking) << "with TalkOnOff 0 nothing cuts a talk";
   input.leftButton = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The wrong-action reply: the slots 1, 2, 0 in turn, the face on the side away from the hot spot
+// (the screen's middle, not the scene's), one reply at a time, and the face going with the line.
+TEST_F(TalkTest, WrongActionRepliesTakeTheirSlotsInTurnAwayFromTheCursor) {
+  const std::string texts[kReplySlots] = {"That won't work.", "No.", "Bad idea."};
+  const int widths[kReplySlots] = {150, 100, 180};
+  clicks = ClickState{};
+  struct Case {
+    int hotX, scrollX, slot;
+    bool faceLeft;
+  };
+  for (Case c : {Case{500, 0, 1, true}, Case{100, 0, 2, false}, Case{500, 300, 0, false},
+                 Case{700, 0, 1, true}}) {
+    SCOPED_TRACE(c.hotX);
+    clicks.hotX = c.hotX;
+    dialogue.replyPending = true;
+    RunRequestedReply(c.scrollX, texts, widths);
+    EXPECT_FALSE(dialogue.replyPending);
+    EXPECT_EQ(clicks.replySlot, c.slot);
+    EXPECT_EQ(dialogue.heroSide[kFaceLeft], c.faceLeft);
+    EXPECT_EQ(dialogue.heroSide[kFaceRight], !c.faceLeft);
+    EXPECT_TRUE(faceFrames[c.faceLeft ? kFaceLeft : kFaceRight].hideAtTalkEnd);
+    ASSERT_TRUE(dialogue.talking);
+    // A request while the reply talks is dropped.
+    dialogue.replyPending = true;
+    RunRequestedReply(c.scrollX, texts, widths);
+    EXPECT_EQ(clicks.replySlot, c.slot);
+    EndTalk();
+  }
 }
 
 }  // namespace

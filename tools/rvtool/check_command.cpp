@@ -405,6 +405,28 @@ void CheckTools(const std::string& where) {
   }
 }
 
+// Likely slips that the game forgives: a click area's triangle listed out of x order (the game
+// sorts it), and a reaction macro whose target is nothing a click can reach in the scene.
+void CheckReactions(const std::string& where) {
+  for (int i = 0; i < scene.areaCount; ++i)
+    if (scene.areas[i].reordered)
+      std::printf("%s: warning: click area %s: %d triangle(s) not listed from left to right\n",
+                  where.c_str(), scene.areas[i].name, scene.areas[i].reordered);
+  static const char* const kReactionWords[] = {"POKAZANIE",  "PATRZENIE", "UDERZENIE",
+                                               "STRZELANIE", "BRANIE",    "PIERDOLA"};
+  for (int m = 0; m < macroTables.macroCount; ++m) {
+    std::string name = macroTables.macros[m].name;
+    size_t dash = name.find('-');
+    if (dash == std::string::npos) continue;
+    std::string first = name.substr(0, dash), second = name.substr(dash + 1);
+    bool reaction = false;
+    for (const char* word : kReactionWords) reaction = reaction || first == word;
+    if (reaction && !IsSceneTarget(second))
+      std::printf("%s: warning: macro %s: %s is nothing in the scene (a typo?)\n", where.c_str(),
+                  name.c_str(), second.c_str());
+  }
+}
+
 // A scene file the scripts lead to: its action archive must be there.
 void CheckSceneThere(const std::string& where, const char* keyword, const char* sceneFile) {
   if (!host::FileReadable(ActionArchiveOf(sceneFile)))
@@ -588,6 +610,7 @@ void CheckScenes(const std::string& gamePath, int archive) {
       CheckConversations(gamePath, entry.name, archive);
       CheckFilms(gamePath + ": scene " + entry.name);
       CheckTools(gamePath + ": scene " + entry.name);
+      CheckReactions(gamePath + ": scene " + entry.name);
       CheckSceneCommands(gamePath + ": scene " + entry.name);
       CheckSceneInsertions(gamePath + ": scene " + entry.name, entry.name);
       CheckStreams(gamePath + ": scene " + entry.name);
