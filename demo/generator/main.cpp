@@ -536,7 +536,7 @@ Bytes EndingAtOnce(Bytes macros) {
   std::string source(macros.begin(), macros.end());
   size_t init = source.find("[INIT]\n");
   if (init == std::string::npos) Fail("SC034.MCC has no INIT");
-  source.insert(init + 7, std::string("  RUNAVX ") + kOutroMovie + "\n");
+  source.insert(init + 7, std::string("  RUNAVX ") + kOutroMovie + " OUTRO.DLG\n");
   return Bytes(source.begin(), source.end());
 }
 
