@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "formats/avx_format.h"
 
 // A scene element: its picture and where its top-left corner lies in the scene.
 struct Element {
@@ -110,3 +111,11 @@ std::vector<Canvas> PaintSparksFilm();
 // rows high) and its border ring's blend levels (0 .. 31), w x h, 6 pixels round the oval.
 std::vector<uint16_t> OvalClearCounts(int width);
 std::vector<uint8_t> OvalRingLevels(int width, int& w, int& h);
+
+// The movies with their sound: the chase after the taxi through the rain (two shots of five
+// seconds, 10 frames a second, palette triples), and the city at dawn under the end credits
+// (20 short segments with 5-6-5 palettes; the seventh is long and still).
+AvxMovieIn PaintChaseMovie();
+AvxMovieIn PaintOutroMovie();
+// The credits' film reel, three pictures that turn it by a third of its holes' spacing.
+std::vector<Canvas> PaintFilmReel();

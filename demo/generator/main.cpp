@@ -18,6 +18,7 @@
 #include "colour_quantiser.h"
 #include "draw/text.h"
 #include "formats/delta_stream.h"
+#include "formats/dlg_format.h"
 #include "formats/flx_format.h"
 #include "formats/game_files.h"
 #include "formats/packed_sound_writer.h"
@@ -29,6 +30,7 @@
 #include "script/action_commands.h"
 #include "session/language.h"
 #include "stream_frames.h"
+#include "subtitle_text.h"
 #include "synth.h"
 #include "voice.h"
 
@@ -529,7 +531,16 @@ void WriteEpisodeScenes(const fs::path& text, const fs::path& game) {
   }
 }
 
-void WriteScenes(const fs::path& text, const fs::path& game, char language) {
+// The variant of the start scene whose INIT asks for the end of the game at once.
+Bytes EndingAtOnce(Bytes macros) {
+  std::string source(macros.begin(), macros.end());
+  size_t init = source.find("[INIT]\n");
+  if (init == std::string::npos) Fail("SC034.MCC has no INIT");
+  source.insert(init + 7, std::string("  RUNAVX ") + kOutroMovie + " OUTRO.DLG\n");
+  return Bytes(source.begin(), source.end());
+}
+
+void WriteScenes(const fs::path& text, const fs::path& game, char language, bool endAtOnce) {
   Office office = PaintOffice();
   std::vector<PakItem> speech;
   Bytes dialogue = DialogueFile(text / "SC034.DCN", language, speech);
@@ -544,7 +555,8 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
       {"SC034.FCC", scene("SC034.FCC")},
       {"SC034.DCN", Scrambled(dialogue)},
       // Macro sources carry the language's own comments and are stored as written.
-      {"SC034.MCC", Scrambled(ReadSource(text / "SC034.MCC"))},
+      {"SC034.MCC", Scrambled(endAtOnce ? EndingAtOnce(ReadSource(text / "SC034.MCC"))
+                                        : ReadSource(text / "SC034.MCC"))},
       {"TLO034.BM", Plain16(office.background)},
       {"BIURKO.BM", Plain16(office.desk.picture)},
       {"LAMPA.BM", Plain16(office.lamp.picture)},
@@ -651,6 +663,99 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language) {
   WriteEpisodeScenes(text, game);
 }
 
+// --- Movies ------------------------------------------------------------------------------------
+
+// A movie's subtitles from their source: per line LANGUAGE SEGMENT FIRST LAST Y TEXT, the
+// lines of the build's language, each centred across the frame.
+Bytes SubtitleFile(const fs::path& source, char language, int mode) {
+  Bytes bytes = ReadSource(source);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::vector<DlgRecordIn> records;
+  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+  for (std::string line; std::getline(in, line);) {
+    line = Trimmed(line.substr(0, line.find('#')));
+    std::istringstream words(line);
+    std::string lang, text;
+    int segment = 0, first = 0, last = 0, y = 0;
+    if (!(words >> lang) || lang[0] != language) continue;
+    if (!(words >> segment >> first >> last >> y) || !std::getline(words >> std::ws, text))
+      Fail(source.string() + ": LANGUAGE SEGMENT FIRST LAST Y TEXT expected");
+    DlgRecordIn r = SubtitleRecord(host::FromUtf8(page, text), segment, first, last, 0, y);
+    r.place.x = uint16_t((kAvxWidth - r.place.width) / 2);
+    if (r.place.width > kAvxWidth || y + r.place.height > kAvxHeight)
+      Fail(source.string() + ": a subtitle outside the frame: " + text);
+    records.push_back(std::move(r));
+  }
+  if (records.empty()) Fail(source.string() + ": no subtitle in this language");
+  return WriteDlg(records, mode);
+}
+
+Bytes MovieFile(const AvxMovieIn& movie) {
+  std::string error;
+  Bytes bytes = WriteAvx(movie, &error);
+  if (bytes.empty()) Fail("a movie: " + error);
+  return bytes;
+}
+
+// The first frame through its palette: the credits' background before the movie draws into it.
+Bytes FirstFrame(const AvxMovieIn& movie) {
+  const AvxSegmentIn& s = movie.segments[0];
+  Picture16Ptr p = NewPicture16(uint16_t(kAvxWidth), uint16_t(kAvxHeight));
+  for (size_t i = 0; i < s.frames[0].size(); ++i) {
+    const uint8_t* rgb = &s.palette[size_t(s.frames[0][i]) * 3];
+    p->Pixels()[i] = AvxTripleTo565(rgb[0], rgb[1], rgb[2]);
+  }
+  return WritePicture16(*p);
+}
+
+// The credits that come in over the city: a column of lines under the turning reel, in the
+// game's fonts with their outlines, 0 around them. An 8-bit picture of the colours it uses.
+Bytes CreditsPicture() {
+  const std::pair<int, const char*> lines[] = {{kLargeFont, "THE LAMP GOES OUT"},
+                                               {kSmallFont, "A ROOK VANTELL CASE"},
+                                               {kSmallFont, ""},
+                                               {kSmallFont, "PICTURES, MUSIC AND VOICES"},
+                                               {kSmallFont, "MADE BY THE GAME'S OWN"},
+                                               {kSmallFont, "GENERATOR, FROM ITS SOURCES"},
+                                               {kSmallFont, ""},
+                                               {kLargeFont, "VELMORA DEMO"},
+                                               {kSmallFont, ""},
+                                               {kSmallFont, "THANK YOU FOR PLAYING"}};
+  Picture16Ptr text = NewPicture16(300, 330);
+  int y = 124;
+  for (const auto& [font, line] : lines) {
+    DrawString(24, y, 0x0841, font == kLargeFont ? 0xFE60 : 0xE71C, font, line, AreaOf(text.get()));
+    y += font == kLargeFont ? 26 : 18;
+  }
+  Picture8Ptr p = NewPicture8(text->width, text->height);
+  std::map<uint16_t, uint8_t> byteOf;
+  for (size_t i = 0; i < size_t(text->width) * text->height; ++i) {
+    uint16_t c = text->Pixels()[i];
+    if (c && !byteOf.count(c)) {
+      if (byteOf.size() == 127) Fail("the credits have more than 127 colours");
+      byteOf[c] = uint8_t((byteOf.size() + 1) * 2);
+      p->colours[byteOf[c] / 2] = c;
+    }
+    p->Pixels()[i] = c ? byteOf[c] : 0;
+  }
+  return WritePicture8(*p);
+}
+
+void WriteMovies(const fs::path& text, const fs::path& game, char language) {
+  auto movie = [&](const std::string& name) { return GamePath(game, kMoviesFolder + name); };
+  AvxMovieIn chase = PaintChaseMovie();
+  WriteFile(movie(MovieFileOf("CUT1.AVX")), MovieFile(chase));
+  WriteFile(movie("CUT116.DLG"), SubtitleFile(text / "CUT116.SUB", language, 0));
+  AvxMovieIn outro = PaintOutroMovie();
+  std::string outroFile = MovieFileOf(kOutroMovie);
+  WriteFile(movie(outroFile), MovieFile(outro));
+  WriteFile(movie("OUTRO16.DLG"), SubtitleFile(text / "OUTRO16.SUB", language, 2));
+  WriteFile(movie(outroFile.substr(0, outroFile.size() - 3) + "BM"), FirstFrame(outro));
+  WriteFile(movie(kCreditsPicture), CreditsPicture());
+  std::vector<Canvas> reel = PaintFilmReel();
+  for (int i = 0; i < 3; ++i) WriteFile(movie(kCreditsCycle[i]), Plain16(reel[size_t(i)]));
+}
+
 // The hero's moves: three pictures per pose and outfit, shared by every move of that pose:
 // standing (A), bending a little (B) and bending down (C), his upper body lowered over his legs.
 // Every move GLOBAL.ICS can be asked for plays some of them; GIVE's moves rustle a card.
@@ -715,13 +820,17 @@ void WriteRegistry(const fs::path& file, const fs::path& game) {
 int main(int argc, char** argv) {
   // --language E, D or P: the language of the scene's lines (English without it).
   // --voice auto or synthetic: espeak-ng speaks the lines when it is installed, or never.
+  // --variant rounds: the start scene asks for the end of the game at once, and there are no
+  // movies (the end is skipped): a game directory for playing many games in one run.
   char language = 'E';
   VoiceChoice voice = VoiceChoice::Automatic;
-  bool usage = false;
+  bool usage = false, rounds = false;
   while (argc >= 3 && argv[1][0] == '-') {
     std::string option = argv[1], value = argv[2];
     if (option == "--language")
       language = value[0];
+    else if (option == "--variant" && value == "rounds")
+      rounds = true;
     else if (option == "--voice" && (value == "auto" || value == "synthetic"))
       voice = value == "auto" ? VoiceChoice::Automatic : VoiceChoice::Synthetic;
     else
@@ -731,7 +840,8 @@ int main(int argc, char** argv) {
   }
   if (usage || (argc != 3 && argc != 4)) {
     std::fputs(
-        "usage: rvdemogen [--language E|D|P] [--voice auto|synthetic] TEXTDIR GAMEDIR "
+        "usage: rvdemogen [--language E|D|P] [--voice auto|synthetic] [--variant rounds] TEXTDIR "
+        "GAMEDIR "
         "[REGISTRYFILE]\n"
         "Writes the demo game into GAMEDIR from the text sources in TEXTDIR, and the\n"
         "registry key of an installation into REGISTRYFILE unless that file exists.\n",
@@ -780,7 +890,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, piece] : pieces)
     WriteFile(GamePath(game, std::string(kMusicFolder) + name),
               EncodeAdpcmStereo(MusicLoop(piece), 0));
-  WriteScenes(text, game, language);
+  WriteScenes(text, game, language, rounds);
+  if (!rounds) WriteMovies(text, game, language);
   for (const char* folder : {kDataFolder, kSavegameFolder, kMoviesFolder})
     fs::create_directories(GamePath(game, folder));
   if (argc == 4) WriteRegistry(argv[3], game);

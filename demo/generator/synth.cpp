@@ -379,3 +379,40 @@ std::vector<int16_t> SyntheticVoice(const std::string& text, float pitch, uint32
   segment(0.1f, 0, 0, {0, 0}, total);
   return out;
 }
+
+// A movie's sound: the piece looped for the movie's length, the rain under it, and each car's
+// engine swelling and panning across as it passes. The last half second fades out.
+std::vector<int16_t> MovieSound(Piece piece, float seconds, bool rain,
+                                const std::vector<CarPass>& cars) {
+  std::vector<int16_t> music = MusicLoop(piece), drops = rain ? Rain() : std::vector<int16_t>{};
+  const size_t frames = size_t(seconds * kMusicRate), loop = music.size() / 2;
+  std::vector<int16_t> out(frames * 2);
+  Noise noise{57};
+  float rumble = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    float t = float(i) / kMusicRate;
+    float left = music[(i % loop) * 2] / 32000.0f, right = music[(i % loop) * 2 + 1] / 32000.0f;
+    left *= 0.8f, right *= 0.8f;
+    if (!drops.empty()) {
+      float d = drops[(i / 2) % drops.size()] / 32000.0f * 0.7f;
+      left += d, right += d;
+    }
+    rumble += (noise.Next() - rumble) * 0.05f;
+    for (const CarPass& car : cars) {
+      if (t < car.start - 0.6f || t > car.end + 0.6f) continue;
+      float across = std::clamp((t - car.start) / (car.end - car.start), 0.0f, 1.0f);
+      float pan = car.leftToRight ? across : 1 - across;
+      float near = std::exp(-std::pow((across - 0.5f) * 3.0f, 2.0f));
+      float fade =
+          std::clamp(std::min(t - car.start + 0.6f, car.end + 0.6f - t) / 0.6f, 0.0f, 1.0f);
+      float f = car.pitch * (1 + 0.15f * (0.5f - across));  // higher coming, lower going
+      float engine = (std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t) + rumble * 2) *
+                     near * fade * 0.35f;
+      left += engine * (1 - pan), right += engine * pan;
+    }
+    float edge = std::min(1.0f, (frames - i) / (kMusicRate * 0.5f));
+    out[2 * i] = Clip(left * edge);
+    out[2 * i + 1] = Clip(right * edge);
+  }
+  return out;
+}

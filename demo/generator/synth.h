@@ -31,3 +31,13 @@ enum class Piece {
   Street,  // the street: tense, a chromatic bass under a high, thin lead
 };
 std::vector<int16_t> MusicLoop(Piece piece = Piece::Menu);
+
+// A movie's sound at 44100 Hz stereo: the piece looped, rain under it if asked, and cars passing
+// (their engines panned from one side to the other between the given times, in seconds).
+struct CarPass {
+  float start, end;
+  bool leftToRight;
+  float pitch;  // the engine's note in Hz
+};
+std::vector<int16_t> MovieSound(Piece piece, float seconds, bool rain,
+                                const std::vector<CarPass>& cars);

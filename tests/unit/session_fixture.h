@@ -14,6 +14,7 @@
 #include "draw/sprites.h"
 #include "frame/configuration.h"
 #include "headless_fixture.h"
+#include "platform/host/common/host_file.h"
 #include "resources/pak_archive.h"
 #include "session/game_init.h"
 #include "session/session_state.h"
@@ -38,7 +39,8 @@ class SessionTest : public HeadlessTest {
     HeadlessTest::TearDown();
   }
 
-  // One session on the demo game until `endMs`, when it is ended as the last movie ends it;
+  // One session on the demo game until `endMs`, when it is ended as the last movie ends it (the
+  // credits skipped);
   // `during` runs at the given times while it plays.
   void PlaySession(double endMs, std::vector<std::pair<double, std::function<void()>>> during) {
     ASSERT_EQ(chdir(gameDir.c_str()), 0);
@@ -48,8 +50,12 @@ class SessionTest : public HeadlessTest {
       std::strcpy(gameLoop.movieName, "OUTRO.AVX");
       gameLoop.movieRequested = 1;
       gameLoop.sceneChangeRequested = 1;
+      // The credits' first file does not open, so the movie is skipped as before the demo had
+      // one and the session ends at once.
+      host::InjectFileFault(host::FileFault::Open, 1);
     });
     StartGameSession();
+    host::ClearFileFaults();
   }
 
   std::string gameDir = RV_DEMO_GAME_DIR;  // the game the sessions play

@@ -20,6 +20,7 @@
 #include "formats/wav_format.h"
 #include "platform/host/common/host_file.h"
 #include "resources/sound_decode.h"
+#include "subtitle_text.h"
 
 namespace {
 
@@ -271,30 +272,6 @@ int AvxExtract(const std::string& file, const std::string& dir) {
 
 // --- dlg -------------------------------------------------------------------------------------
 
-constexpr uint16_t kSubtitleFill = 0xFFE0, kSubtitleOutline = 0x0001;
-
-// The text in the large font: 0 transparent, 1 outline, 2 fill.
-std::vector<uint8_t> RenderText(const std::string& text, int& width, int& height) {
-  width = 0, height = 0;
-  for (unsigned char c : text) {
-    Glyph g = GlyphOf(kLargeFont, c);
-    width += g.width;
-    height = std::max(height, g.height);
-  }
-  std::vector<uint8_t> out(size_t(width) * height, 0);
-  int x = 0;
-  for (unsigned char c : text) {
-    Glyph g = GlyphOf(kLargeFont, c);
-    for (int y = 0; y < g.height; ++y)
-      for (int i = 0; i < g.width; ++i) {
-        uint8_t v = g.pixels[y * g.width + i];
-        out[size_t(y) * width + x + i] = v == 0 ? 0 : v == 1 ? 1 : 2;
-      }
-    x += g.width;
-  }
-  return out;
-}
-
 int DlgCreate(const std::vector<std::string>& args, int mode) {
   if (args.size() != 2) return Fail("dlg", "create needs MANIFEST OUT.DLG (see --help)");
   std::ifstream in(args[0]);
@@ -314,20 +291,11 @@ int DlgCreate(const std::vector<std::string>& args, int mode) {
     if (segment < 0 || first < 0 || last < first || last > 65535 || segment > 65535 || x < 0 ||
         y < 0)
       return Fail("dlg", where + "a segment or frame outside 0..65535, or LAST before FIRST");
-    int w = 0, h = 0;
-    std::vector<uint8_t> shape = RenderText(text, w, h);
+    DlgRecordIn r = SubtitleRecord(text, int(segment), int(first), int(last), int(x), int(y));
+    int w = r.place.width, h = r.place.height;
     if (x + w > kAvxWidth || y + h > kAvxHeight)
       return Fail("dlg", where + "the subtitle (" + std::to_string(w) + " x " + std::to_string(h) +
                              ") leaves the 640 x 480 frame");
-    DlgRecordIn r;
-    r.place.segment = uint16_t(segment), r.place.first = uint16_t(first);
-    r.place.last = uint16_t(last), r.place.x = uint16_t(x), r.place.y = uint16_t(y);
-    r.place.width = uint16_t(w), r.place.height = uint16_t(h);
-    r.place.red = 255, r.place.green = 255, r.place.blue = 0;
-    for (uint8_t v : shape) {
-      r.pixels16.push_back(v == 0 ? 0 : v == 1 ? kSubtitleOutline : kSubtitleFill);
-      r.pixels8.push_back(v == 0 ? 1 : v == 1 ? kDlgBlack : kDlgColour);
-    }
     if (mode == 1 && uint64_t(w) * h * 2 > kAvxSubtitlePictureBytes)
       return Fail("dlg", where + "the subtitle is larger than the subtitle picture buffer");
     records.push_back(std::move(r));

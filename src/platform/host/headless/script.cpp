@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -183,6 +185,10 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
 
 bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
   long v = 0;
+  if (w.size() == 4 && w[1] == "samelines" && ParseInt(w[3], v) && v > 0) {
+    s.expect.sameLines.push_back({w[2], v});
+    return true;
+  }
   if (w.size() == 4 && w[1] == "file" && ParseInt(w[3], v) && v >= 0) {
     s.expect.files.push_back({w[2], v});
     return true;
@@ -498,6 +504,17 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
   for (const std::string& text : e.stdoutLacks)
     if (b.StdoutText().find(text) != std::string::npos)
       failed.push_back("standard output holds \"" + text + "\"");
+  for (const Expectations::SameLines& same : e.sameLines) {
+    std::vector<std::string> lines;
+    std::istringstream out(b.StdoutText());
+    for (std::string line; std::getline(out, line);)
+      if (line.find(same.text) != std::string::npos) lines.push_back(line);
+    if (long(lines.size()) != same.count)
+      failed.push_back(std::to_string(lines.size()) + " lines of standard output hold \"" +
+                       same.text + "\", expected " + std::to_string(same.count));
+    else if (std::adjacent_find(lines.begin(), lines.end(), std::not_equal_to<>()) != lines.end())
+      failed.push_back("the lines holding \"" + same.text + "\" differ");
+  }
   for (const std::string& text : e.dialogContains) {
     bool found = false;
     for (const std::string& line : b.DialogTranscript())

@@ -14,6 +14,12 @@ struct Expectations {
   std::optional<int> exitCode;
   std::vector<std::string> stdoutContains;
   std::vector<std::string> stdoutLacks;
+  // Exactly `count` lines of standard output hold the text, and they are all equal.
+  struct SameLines {
+    std::string text;
+    long count = 0;
+  };
+  std::vector<SameLines> sameLines;
   std::vector<std::string> dialogContains;
   std::vector<std::string> soundContains;     // some line of the sound trace holds each
   std::vector<std::string> registryContains;  // the registry file holds each after the run
