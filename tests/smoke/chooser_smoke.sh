@@ -25,10 +25,11 @@ eventually() {
 gone() { ! xdotool getwindowname "$1" > /dev/null 2>&1; }
 centre() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"; }
 # Presses a key until a window of that title shows (the office's opening, with the faces of the
-# first talk, holds the menu keys back for a while) and prints its id.
+# first talk, holds the menu keys back for a while: over a minute in the sanitizer build on a
+# busy machine) and prints its id.
 press_for() {
   local w
-  for _ in $(seq 25); do
+  for _ in $(seq 70); do
     xdotool key "$1"
     for _ in $(seq 15); do
       w=$(xdotool search --name "^$2\$" 2> /dev/null | head -n 1)
