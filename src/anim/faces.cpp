@@ -99,6 +99,10 @@ bool FaceShown(const FaceFrame& f) {
 
 }  // namespace
 
+bool FacePortraitShown() {
+  return faceFrames[kFaceLeft].face >= 0 || faceFrames[kFaceRight].face >= 0;
+}
+
 void ShowFace(int face, char side, bool asDrawn) {
   if (face < 0 || face >= scene.faceCount) return;
   FaceFrame& f = FrameOf(side);

@@ -45,6 +45,8 @@ extern TalkState talk;
 extern void (*talkEndHook)();
 
 void ShowFace(int face, char side, bool asDrawn);
+// A portrait stands on either side (it keeps the selector, the tool screen and the menus shut).
+bool FacePortraitShown();
 void HideFace(char side);
 void StartTalkingFace(char side);
 void StepTalkingFace();

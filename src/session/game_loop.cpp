@@ -226,25 +226,13 @@ void QuickLoadKey() {
   if (QuickLoad()) LoadedGameChangesScene();
 }
 
-bool FaceShownOnEitherSide() {
-  for (const FaceFrame& f : faceFrames)
-    if (f.face >= 0) return true;
-  return false;
-}
-
-bool SomeMacroTookThisFrame() {
-  for (int i = 0; i < macroTables.macroCount; ++i)
-    if (macroTables.macros[i].tookThisFrame) return true;
-  return false;
-}
-
 bool TooltipPanelShown() {
   return tooltip.state != kTooltipNone;
 }
 
 // What F2, F3 and F4 ask before they open a menu over the scene.
 bool MenuKeysAllowed() {
-  return !selector.open && !FaceShownOnEitherSide() && GetVariable(variables.menu) != 0 &&
+  return !selector.open && !FacePortraitShown() && GetVariable(variables.menu) != 0 &&
          !view.scrolledThisTick && !TooltipPanelShown() && !SomeMacroTookThisFrame();
 }
 

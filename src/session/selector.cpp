@@ -26,10 +26,6 @@ constexpr int kTextModes[kSelectorButtons] = {kModePointer, kModeTake, kModeHit,
 // The highlight of each button among the selector's pictures (0 is the selector itself).
 constexpr int kHighlightPicture[kSelectorButtons] = {1, 4, 2, 3, -1};
 
-bool FaceShown() {
-  return faceFrames[kFaceLeft].face >= 0 || faceFrames[kFaceRight].face >= 0;
-}
-
 const Picture16* HighlightOf(int button) {
   if (button == kGunButton) return globals.gun[0].get();  // "SPLUWA_2.BM"
   return cursor.selectorPictures[kHighlightPicture[button]].get();
@@ -177,7 +173,7 @@ void StepSelector() {
   if (selector.open && KeyPressed(kKeyEscape)) CloseSelector();  // 9
   if (!input.rightButton) selector.rightReleased = 1;
   if (input.rightButton && selector.rightReleased && !selector.open &&  // 10
-      gameLoop.cursorMode != kModeTool && !FaceShown() && !sceneLoop.specialScene &&
+      gameLoop.cursorMode != kModeTool && !FacePortraitShown() && !sceneLoop.specialScene &&
       gameLoop.playerHasControl)
     OpenSelector();
   if (selector.open && !selector.textList) RunSelector();  // 11

@@ -75,10 +75,6 @@ void PumpWait() {
   WaitMs(1);
 }
 
-bool FaceShown() {
-  return faceFrames[kFaceLeft].face >= 0 || faceFrames[kFaceRight].face >= 0;
-}
-
 std::string VariantName(const char* stem) {
   return std::string(stem) + (hero.outfit ? "M.BM" : "C.BM");
 }
@@ -338,7 +334,7 @@ bool ToolScreenOpen() {
 }
 
 bool ToolScreenMayOpen() {
-  return !selector.open && !FaceShown() && GetVariable(variables.menu) != 0 &&
+  return !selector.open && !FacePortraitShown() && GetVariable(variables.menu) != 0 &&
          gameLoop.playerHasControl && !view.scrolledThisTick && tooltip.state == kTooltipNone &&
          !SomeMacroTookThisFrame();
 }

@@ -164,14 +164,6 @@ std::string ModeMacroName(int mode, int baseMode, const char* heldTool) {
   return kModeNames[named];
 }
 
-bool ReactionExists(const std::string& name) {
-  for (int m = 0; m < macroTables.macroCount; ++m) {
-    const Macro& macro = macroTables.macros[m];
-    if (!macro.blocked && name == macro.name) return true;
-  }
-  return false;
-}
-
 namespace {
 
 // An unblocked macro named prefix + target exists; compared in place, since the painter asks
@@ -187,6 +179,10 @@ bool ReactionExistsFor(const char* prefix, size_t prefixLength, const char* targ
 }
 
 }  // namespace
+
+bool ReactionExists(const std::string& name) {
+  return ReactionExistsFor(name.c_str(), name.size(), "");
+}
 
 std::string FindReaction(const std::string& modeName, const char* target, bool toolCarried) {
   std::string prefix = modeName + "-";
