@@ -85,8 +85,10 @@ void RaiseAboveCaster(int16_t sprite) {
 bool ComposeShaded(int16_t sprite, Picture16* picture, uint32_t capacity, const Picture8* mask,
                    float d, int side, int x, int y, int depthLimit, int level) {
   if (!mask || !picture || !(d > 0.0f)) return false;
-  int width = static_cast<int>(mask->width * d), height = static_cast<int>(mask->height * d);
-  if (width <= 0 || height <= 0) return false;
+  // Sizes are compared before they become whole numbers: a script's size may be any float.
+  float w = mask->width * d, h = mask->height * d;
+  if (w < 1.0f || h < 1.0f || static_cast<double>(w) * h > capacity) return false;
+  int width = static_cast<int>(w), height = static_cast<int>(h);
   if (static_cast<uint64_t>(width) * height > capacity) return false;
   picture->width = static_cast<uint16_t>(width);
   picture->height = static_cast<uint16_t>(height);
@@ -312,7 +314,9 @@ void ComposePersonShadow(int person, float d, int x, int y, int level) {
 }  // namespace
 
 void DrawPersonShadow(int person, float x, float y, float s) {
-  int px = static_cast<int>(x - kMaskShadowX * s), py = static_cast<int>(y - kMaskShadowY * s);
+  // A script's size may be any float; a place far off every buffer stays a whole number.
+  auto place = [](float v) { return static_cast<int>(std::clamp(v, -32768.0f, 32767.0f)); };
+  int px = place(x - kMaskShadowX * s), py = place(y - kMaskShadowY * s);
   // A picture's first two words are its head: width and height.
   if (person == kExtraShadow) {
     auto* picture = reinterpret_cast<Picture16*>(extraShadow.picture);

@@ -113,9 +113,10 @@ TEST_F(ShadowCommandTest, FadesOverNoStepsAndFactorsOfNothing) {
     RelativeMulPCommand(0, c);
     EXPECT_EQ(Step(), -1) << f;
   }
-  // SHOWSHADOW with a factor of nothing marks the shadow and draws nothing.
+  // SHOWSHADOW with a factor of nothing, or one far beyond any shadow's picture, marks the
+  // shadow and draws nothing.
   uint32_t regions = compositor.regionsComposed;
-  for (float f : {0.0f, -0.5f}) {
+  for (float f : {0.0f, -0.5f, 1e9f, -1e9f}) {
     Command c = Who(0, 300, 400, f);
     ShowShadowCommand(0, c);
   }
