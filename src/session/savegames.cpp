@@ -7,7 +7,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "anim/hero.h"
 #include "anim/hero_sets.h"
@@ -256,14 +255,7 @@ void ApplySavegame(const Savegame& g) {
   int16_t secondOutfit = GetVariableByName("ROOKISWOJ");
   if (heroOutfit.second && secondOutfit == 0) LoadHeroOutfit(false);
   if (!heroOutfit.second && secondOutfit == 1) LoadHeroOutfit(true);
-  // The selector's pictures are read again only when the gun setting changes.
-  bool gun = GetVariableByName("GUN") != 0;
-  bool loaded = std::all_of(std::begin(cursor.selectorPictures), std::end(cursor.selectorPictures),
-                            [](const Picture16Ptr& p) { return p != nullptr; });
-  if (!loaded || cursor.withGun != (gun ? 1 : 0))
-    SelectCursorIconSet(gun);
-  else
-    SetVariable(variables.gun, gun ? 1 : 0);
+  SelectCursorIconSet(GetVariableByName("GUN") != 0);
   inGameMenu.gameLoaded = 1;
   music.gameLoaded = 1;
   tools.firstRow = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "draw/blitters.h"
 #include "draw/picture_file.h"
@@ -171,9 +172,13 @@ void SelectCursorIconSet(bool withGun) {
                                                         "PIESC_1.BM", "LUPA_1.BM"};
   static const char* const kGun[kSelectorPictures] = {"POCISK2.BM", "STRZA_2.BM", "REKA_2.BM",
                                                       "PIESC_2.BM", "LUPA_2.BM"};
-  for (int i = 0; i < kSelectorPictures; ++i)
-    cursor.selectorPictures[i] =
-        LoadPicture16(globalArchives.globalPak, (withGun ? kGun : kPlain)[i]);
+  // The pictures are read again only when the set changes (a load applies it every time).
+  bool loaded = std::all_of(std::begin(cursor.selectorPictures), std::end(cursor.selectorPictures),
+                            [](const Picture16Ptr& p) { return p != nullptr; });
+  if (!loaded || cursor.withGun != (withGun ? 1 : 0))
+    for (int i = 0; i < kSelectorPictures; ++i)
+      cursor.selectorPictures[i] =
+          LoadPicture16(globalArchives.globalPak, (withGun ? kGun : kPlain)[i]);
   cursor.withGun = withGun ? 1 : 0;
   SetVariable(variables.gun, withGun ? 1 : 0);
 }

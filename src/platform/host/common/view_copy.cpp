@@ -116,8 +116,6 @@ void HashRows(const uint8_t* const* rows, int count, size_t size, uint64_t* hash
   for (; done < count; ++done) hashes[done] = Xxh64(rows[done], size);
 }
 
-namespace {}  // namespace
-
 uint64_t Xxh64(const void* data, size_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   uint64_t lanes[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
