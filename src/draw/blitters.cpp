@@ -322,6 +322,66 @@ void PutScaled8Keyed(int targetX, int targetY, int width, int height, uint16_t s
 
 // --- Memory to memory ------------------------------------------------------------------------
 
+namespace {
+
+// Whether the rows of a span in the source and in the target share no memory, so that a keyed
+// row may be run eight pixels at a time and its last eight again.
+bool Apart(const Span& s, const PixelArea& source, const PixelArea& target) {
+  const uint16_t* sourceFirst = Row(source, s.sx, s.sy);
+  const uint16_t* sourceEnd = Row(source, s.sx + s.w, s.sy + s.h - 1);
+  const uint16_t* targetFirst = Row(target, s.tx, s.ty);
+  const uint16_t* targetEnd = Row(target, s.tx + s.w, s.ty + s.h - 1);
+  return sourceEnd <= targetFirst || targetEnd <= sourceFirst;
+}
+
+inline Lanes LoadLanes(const uint16_t* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StoreLanes(uint16_t* p, Lanes v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// A keyed row, eight pixels at a time. A row of eight or more ends with the last eight pixels
+// done again: a keyed copy written twice gives what it gave once.
+inline void KeyedRow(uint16_t* dst, const uint16_t* src, int w) {
+  int i = 0;
+  for (; i + 8 <= w; i += 8) {
+    Lanes s = LoadLanes(src + i);
+    StoreLanes(dst + i, s | (LoadLanes(dst + i) & reinterpret_cast<Lanes>(s == 0)));
+  }
+  if (i == w) return;
+  if (w < 8) {
+    for (; i < w; ++i) dst[i] = src[i] ? src[i] : dst[i];
+    return;
+  }
+  Lanes s = LoadLanes(src + w - 8);
+  StoreLanes(dst + w - 8, s | (LoadLanes(dst + w - 8) & reinterpret_cast<Lanes>(s == 0)));
+}
+
+// The probing form, for rows of eight or more: the covered target pixels are or-ed into
+// `covered`; the last eight pixels, done again, count only the lanes not yet done.
+inline void KeyedRowProbe(uint16_t* dst, const uint16_t* src, int w, Lanes& covered) {
+  int i = 0;
+  for (; i + 8 <= w; i += 8) {
+    Lanes s = LoadLanes(src + i), d = LoadLanes(dst + i);
+    Lanes opaque = reinterpret_cast<Lanes>(s != 0);
+    covered |= d & opaque;
+    StoreLanes(dst + i, s | (d & ~opaque));
+  }
+  if (i == w) return;
+  const Lanes index = {0, 1, 2, 3, 4, 5, 6, 7};
+  Lanes fresh = reinterpret_cast<Lanes>(index >= static_cast<uint16_t>(8 - (w - i)));
+  Lanes s = LoadLanes(src + w - 8) & fresh, d = LoadLanes(dst + w - 8);
+  Lanes opaque = reinterpret_cast<Lanes>(s != 0);
+  covered |= d & opaque;
+  StoreLanes(dst + w - 8, s | (d & ~opaque));
+}
+
+}  // namespace
+
 void CopyRect(int sourceX, int sourceY, int width, int height, PixelArea source, int targetX,
               int targetY, PixelArea target) {
   Span s;
@@ -335,10 +395,15 @@ void CopyRectKeyed(int sourceX, int sourceY, int width, int height, PixelArea so
                    int targetY, PixelArea target) {
   Span s;
   if (!ClipPair(sourceX, sourceY, width, height, source, targetX, targetY, target, s)) return;
+  bool apart = Apart(s, source, target);
   for (int row = 0; row < s.h; ++row) {
-    const uint16_t* __restrict src = Row(source, s.sx, s.sy + row);
-    uint16_t* __restrict dst = Row(target, s.tx, s.ty + row);
-    for (int i = 0; i < s.w; ++i) dst[i] = src[i] ? src[i] : dst[i];
+    const uint16_t* src = Row(source, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    if (apart) {
+      KeyedRow(dst, src, s.w);
+    } else {
+      for (int i = 0; i < s.w; ++i) dst[i] = src[i] ? src[i] : dst[i];
+    }
   }
 }
 
@@ -349,15 +414,22 @@ uint16_t CopyRectKeyedProbe(int sourceX, int sourceY, int width, int height, Pix
   // Without branches (transparent pixels come unpredictably): each pixel's mask is all ones
   // where the source is opaque.
   uint16_t covered = 0;
+  bool apart = Apart(s, source, target);
+  Lanes coveredLanes{};
   for (int row = 0; row < s.h; ++row) {
-    const uint16_t* __restrict src = Row(source, s.sx, s.sy + row);
-    uint16_t* __restrict dst = Row(target, s.tx, s.ty + row);
+    const uint16_t* src = Row(source, s.sx, s.sy + row);
+    uint16_t* dst = Row(target, s.tx, s.ty + row);
+    if (apart && s.w >= 8) {
+      KeyedRowProbe(dst, src, s.w, coveredLanes);
+      continue;
+    }
     for (int i = 0; i < s.w; ++i) {
       uint16_t mask = static_cast<uint16_t>(-static_cast<int>(src[i] != 0));
       covered |= static_cast<uint16_t>(dst[i] & mask);
       dst[i] = static_cast<uint16_t>(src[i] | (dst[i] & ~mask));
     }
   }
+  for (int lane = 0; lane < 8; ++lane) covered |= coveredLanes[lane];
   return covered;
 }
 

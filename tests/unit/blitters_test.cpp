@@ -82,6 +82,35 @@ TEST_F(BlitterTest, KeyedCopiesOfNothingChangeNothing) {
   EXPECT_EQ(dst[9], 5);
 }
 
+// The keyed copies run eight pixels at a time and do a row's last eight again; every width and
+// place must still give the pixel rule, and the probe must count each covered pixel once. The
+// target's pixels are single low bits and the opaque source pixels the top bit, so a pixel
+// counted after it was written, or one missed, shows in the probe's answer.
+TEST_F(BlitterTest, KeyedCopiesFollowThePixelRuleAtEveryWidth) {
+  Picture16Ptr a = RandomPicture16(40, 6, 21);
+  for (int i = 0; i < 40 * 6; ++i)
+    if (a->Pixels()[i]) a->Pixels()[i] = static_cast<uint16_t>(0x8000 | (i & 0x7FFF));
+  std::vector<uint16_t> ground(44 * 8);
+  for (int i = 0; i < 44 * 8; ++i) ground[i] = static_cast<uint16_t>(1 << (i % 15));
+  for (int width = 1; width <= 40; ++width)
+    for (int targetX : {0, 3}) {
+      std::vector<uint16_t> keyed = ground, probed = ground, expected = ground;
+      uint16_t covered = 0;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < width; ++x) {
+          uint16_t s = a->Pixels()[(y + 1) * 40 + x];
+          uint16_t& d = expected[(y + 2) * 44 + targetX + x];
+          if (s) covered |= d, d = s;
+        }
+      CopyRectKeyed(0, 1, width, 5, AreaOf(a.get()), targetX, 2, {keyed.data(), 44, 8});
+      uint16_t got =
+          CopyRectKeyedProbe(0, 1, width, 5, AreaOf(a.get()), targetX, 2, {probed.data(), 44, 8});
+      ASSERT_EQ(keyed, expected) << "width " << width << " at " << targetX;
+      ASSERT_EQ(probed, expected) << "width " << width << " at " << targetX;
+      ASSERT_EQ(got, covered) << "width " << width << " at " << targetX;
+    }
+}
+
 TEST_F(BlitterTest, ScaledDrawsStepAndMirror) {
   Picture8Ptr pic = NewPicture8(4, 2);
   for (int i = 0; i < 4; ++i) pic->colours[i + 1] = static_cast<uint16_t>(100 + i);
