@@ -575,8 +575,21 @@ void ComposeRegion(int left, int top, int right, int bottom, bool withMoving) {
 
 namespace {
 
-// One region of the cursor's move, built with the probing blitters.
-void ComposeCursorRegion(Rect region, int cursorIndex, const SpriteState& cursor, bool record) {
+// The region the cursor moves over, composed without the cursor, while the cursor's picture is
+// built: a ComposeBelow made then takes from it what holds the same sprites.
+struct ComposedUnderCursor {
+  bool live = false;
+  Rect region;
+  PixelArea scratch;
+  int cursorIndex = -1, last = -1;
+  const Picture16* background = nullptr;
+};
+ComposedUnderCursor composedUnderCursor;
+
+// One region of the cursor's move, built with the probing blitters; `build` makes the cursor's
+// picture once the scene below it is there.
+void ComposeCursorRegion(Rect region, int cursorIndex, const SpriteState& cursor, bool record,
+                         CursorPictureBuilder* build) {
   Compositor& c = compositor;
   if (region.Empty()) return;
   const Picture16* source = c.cursorCapture ? c.cursorCapture : c.background;
@@ -591,6 +604,12 @@ void ComposeCursorRegion(Rect region, int cursorIndex, const SpriteState& cursor
     if (record && c.underCursorCount < kMaxSprites)
       c.underCursor[c.underCursorCount++] = {s.id, d.coverage};
   }
+  if (build && *build) {
+    if (!c.cursorCapture) composedUnderCursor = {true, region, scratch, cursorIndex, last, source};
+    (*build)();
+    composedUnderCursor.live = false;
+    *build = nullptr;
+  }
   DrawSpriteInto(cursor, region, scratch, false);
   PutRect(region.left, region.top, region.right - region.left, region.bottom - region.top, scratch,
           0, 0);
@@ -599,8 +618,16 @@ void ComposeCursorRegion(Rect region, int cursorIndex, const SpriteState& cursor
 }  // namespace
 
 void MoveCursorSprite(int id, int x, int y, const void* picture, float scale) {
+  MoveCursorSpriteBuilding(id, x, y, picture, scale, nullptr);
+}
+
+void MoveCursorSpriteBuilding(int id, int x, int y, const void* picture, float scale,
+                              CursorPictureBuilder build) {
   int i = FindSprite(id);
-  if (i < 0) return;
+  if (i < 0) {
+    if (build) build();
+    return;
+  }
   Sprite& s = spriteList.sprites[i];
   compositor.underCursorCount = 0;
   // The cursor keeps its working values to itself: it is painted from the present hook and must
@@ -615,14 +642,69 @@ void MoveCursorSprite(int id, int x, int y, const void* picture, float scale) {
   if (Touching(oldR, newR, x - oldR.left, y - oldR.top)) {
     Rect u{std::min(oldR.left, newR.left), std::min(oldR.top, newR.top),
            std::max(oldR.right, newR.right), std::max(oldR.bottom, newR.bottom)};
-    ComposeCursorRegion(Intersect(u, ClipOf(s)), i, cursor, true);
+    ComposeCursorRegion(Intersect(u, ClipOf(s)), i, cursor, true, &build);
   } else {
-    ComposeCursorRegion(Intersect(Clamped(newR), ClipOf(s)), i, cursor, true);
-    ComposeCursorRegion(Intersect(Clamped(oldR), ClipOf(s)), i, cursor, false);
+    ComposeCursorRegion(Intersect(Clamped(newR), ClipOf(s)), i, cursor, true, &build);
+    ComposeCursorRegion(Intersect(Clamped(oldR), ClipOf(s)), i, cursor, false, nullptr);
   }
+  if (build) build();  // nothing of the cursor's place lies on the screen
 }
 
 namespace {
+
+struct BelowRequest {
+  int depthLimit = 0, excludeId = -1;
+  bool honourExclusion = true;
+  const Picture16* source = nullptr;
+};
+
+bool DrawnBelow(const Sprite& s, const BelowRequest& below) {
+  return s.visible && s.depth <= below.depthLimit && s.id != below.excludeId &&
+         !(below.honourExclusion && s.excludeFromCapture);
+}
+
+// A part of a ComposeBelow region; `area` holds the region from its top left corner on.
+void ComposeBelowPart(const Rect& part, const Rect& region, PixelArea area,
+                      const BelowRequest& below) {
+  if (part.Empty()) return;
+  PixelArea at{area.pixels + static_cast<ptrdiff_t>(part.top - region.top) * area.rowWidth +
+                   (part.left - region.left),
+               area.rowWidth, area.rows - (part.top - region.top)};
+  if (below.source)
+    CopyRect(part.left, part.top, part.right - part.left, part.bottom - part.top,
+             PixelArea{const_cast<uint16_t*>(below.source->Pixels()), below.source->width,
+                       below.source->height},
+             0, 0, at);
+  for (int i = 0; i < spriteList.count; ++i) {
+    const Sprite& s = spriteList.sprites[i];
+    if (DrawnBelow(s, below)) DrawSpriteInto(StateOf(s), part, at, false);
+  }
+}
+
+// While the cursor's region is composed, the part of a ComposeBelow region it covers is copied
+// from it, when the same background lies there and the same sprites touch that part (the
+// cursor's region leaves out the cursor and the topmost sprite; ComposeBelow those above the
+// depth limit and those kept out of captures). Returns the part copied, or an empty one.
+Rect TakeFromUnderCursor(const Rect& region, PixelArea area, const BelowRequest& below) {
+  const ComposedUnderCursor& u = composedUnderCursor;
+  if (!u.live || !below.source || below.source != u.background) return {};
+  Rect taken =
+      Intersect(Intersect(region, u.region), {0, 0, u.background->width, u.background->height});
+  if (taken.Empty()) return {};
+  for (int i = 0; i < spriteList.count; ++i) {
+    const Sprite& s = spriteList.sprites[i];
+    if (!Overlaps(s, taken)) continue;
+    bool inRegion = i != u.cursorIndex && i != u.last;
+    if (inRegion != DrawnBelow(s, below)) return {};
+  }
+  for (int y = taken.top; y < taken.bottom; ++y)
+    std::memcpy(area.pixels + static_cast<ptrdiff_t>(y - region.top) * area.rowWidth +
+                    (taken.left - region.left),
+                u.scratch.pixels + static_cast<ptrdiff_t>(y - u.region.top) * u.scratch.rowWidth +
+                    (taken.left - u.region.left),
+                static_cast<size_t>(taken.right - taken.left) * 2);
+  return taken;
+}
 
 // The background and the listed sprites of a rectangle, drawn straight into the target.
 void ComposeBelowInto(int x, int y, int width, int height, int depthLimit, int targetX, int targetY,
@@ -647,17 +729,17 @@ void ComposeBelowInto(int x, int y, int width, int height, int depthLimit, int t
   if (region.Empty()) return;
   PixelArea area{target.pixels + static_cast<ptrdiff_t>(targetY) * target.rowWidth + targetX,
                  target.rowWidth, target.rows - targetY};
-  const Picture16* source = compositor.captureBackground;
-  if (source)
-    CopyRect(x, y, region.right - region.left, region.bottom - region.top,
-             PixelArea{const_cast<uint16_t*>(source->Pixels()), source->width, source->height}, 0,
-             0, area);
-  for (int i = 0; i < spriteList.count; ++i) {
-    const Sprite& s = spriteList.sprites[i];
-    if (!s.visible || s.depth > depthLimit || s.id == excludeId) continue;
-    if (honourExclusion && s.excludeFromCapture) continue;
-    DrawSpriteInto(StateOf(s), region, area, false);
+  BelowRequest below{depthLimit, excludeId, honourExclusion, compositor.captureBackground};
+  Rect taken = TakeFromUnderCursor(region, area, below);
+  if (taken.Empty()) {
+    ComposeBelowPart(region, region, area, below);
+    return;
   }
+  // What the cursor's region did not hold: the rows above and below it, the columns beside it.
+  ComposeBelowPart({region.left, region.top, region.right, taken.top}, region, area, below);
+  ComposeBelowPart({region.left, taken.bottom, region.right, region.bottom}, region, area, below);
+  ComposeBelowPart({region.left, taken.top, taken.left, taken.bottom}, region, area, below);
+  ComposeBelowPart({taken.right, taken.top, region.right, taken.bottom}, region, area, below);
 }
 
 }  // namespace

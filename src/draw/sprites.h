@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "formats/picture.h"
 #include "platform/host/common/shared_word.h"
@@ -84,6 +85,12 @@ void SetSpriteClip(int id, int left, int top, int right, int bottom);
 void SendSpriteBackward(int id);
 void BringSpriteForward(int id);
 void MoveCursorSprite(int id, int x, int y, const void* picture, float scale);
+// As MoveCursorSprite, with the cursor's picture built by `build` once the scene below the cursor
+// is composed, before the cursor is drawn over it: a ComposeBelow made there takes what it can
+// from the region just composed instead of composing it again. `build` runs once in any case.
+using CursorPictureBuilder = std::function<void()>;
+void MoveCursorSpriteBuilding(int id, int x, int y, const void* picture, float scale,
+                              CursorPictureBuilder build);
 // Background plus the visible sprites up to depthLimit, into the target at (targetX, targetY).
 // The first form leaves out sprites marked excludeFromCapture; the second draws them too.
 void ComposeBelow(int x, int y, int width, int height, int depthLimit, int targetX, int targetY,

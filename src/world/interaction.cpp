@@ -188,9 +188,25 @@ void BuildLens(const Picture16* lens, const Picture16* mask, int mouseX, int mou
   int w = into->width, h = into->height;
   PixelArea target = AreaOf(into);
   ClearRect(0, 0, w, h, target);
-  ComposeBelow(mouseX - kLensReach, mouseY - kLensReach, w - kLensInset, h - kLensInset, kLensDepth,
-               kLensInset, kLensInset, target, sessionSprites.cursor);
-  // Outside the glass the cursor stays see-through.
+  // Only what the glass shows is composed: the scene goes into the picture from (kLensInset,
+  // kLensInset) on, and outside the glass the cursor stays see-through.
+  int left = kLensInset, top = kLensInset, right = w, bottom = h;
+  if (mask) {
+    int mw = std::min<int>(w, mask->width), mh = std::min<int>(h, mask->height);
+    int glassLeft = mw, glassTop = mh, glassRight = 0, glassBottom = 0;
+    for (int y = 0; y < mh; ++y)
+      for (int x = 0; x < mw; ++x)
+        if (mask->Pixels()[y * mask->width + x]) {
+          glassLeft = std::min(glassLeft, x), glassRight = std::max(glassRight, x + 1);
+          glassTop = std::min(glassTop, y), glassBottom = std::max(glassBottom, y + 1);
+        }
+    left = std::max(left, glassLeft), right = std::min(right, glassRight);
+    top = std::max(top, glassTop), bottom = std::min(bottom, glassBottom);
+  }
+  if (right > left && bottom > top)
+    ComposeBelow(mouseX - kLensReach + (left - kLensInset),
+                 mouseY - kLensReach + (top - kLensInset), right - left, bottom - top, kLensDepth,
+                 left, top, target, sessionSprites.cursor);
   if (mask) {
     int mw = std::min<int>(w, mask->width), mh = std::min<int>(h, mask->height);
     uint16_t* pixels = into->Pixels();
@@ -250,10 +266,18 @@ void CursorPainter() {
     ScalePictureInto(picture, cursor.growth, scaled);
     picture = scaled;
   } else if (mode == kModeExamine) {
+    // The lens is built while the cursor moves, from the scene the move has just composed below
+    // it (ComposeBelow takes what it can from there).
     int n = cursor.active ? static_cast<int>(frame % 9) : 0;
     Picture16* lens = NextWorkPicture(picture->width, picture->height);
-    BuildLens(picture, CursorRunPicture(kLensMaskRun, n), input.mouseX, input.mouseY, lens);
-    picture = lens;
+    const Picture16* frameOfLens = picture;
+    const Picture16* mask = CursorRunPicture(kLensMaskRun, n);
+    int mouseX = input.mouseX, mouseY = input.mouseY;
+    MoveCursorSpriteBuilding(sessionSprites.cursor, mouseX - lens->width / 2,
+                             mouseY - lens->height / 2, lens, kKeepStep,
+                             [&] { BuildLens(frameOfLens, mask, mouseX, mouseY, lens); });
+    sessionSprites.cursorPicture = lens;
+    return;
   }
   sessionSprites.cursorPicture = picture;
   MoveCursorSprite(sessionSprites.cursor, input.mouseX - picture->width / 2,

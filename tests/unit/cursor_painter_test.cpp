@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "draw/blitters.h"
 #include "platform/display.h"
@@ -198,6 +199,64 @@ TEST_F(CursorPainterTest, LensShowsTheSceneThroughItsGlass) {
   BuildLens(lens.get(), nullptr, 8, 8, corner.get());
   EXPECT_EQ(corner->Pixels()[9 * 10 + 9], SceneColour(8 - 12 + 6, 8 - 12 + 6));
   EXPECT_EQ(corner->Pixels()[4 * 10 + 4], 0);  // left of and above the buffer: nothing
+}
+
+// The painter builds the lens while the cursor moves, taking the scene from the region the move
+// composed where that region holds the same sprites. Whatever the move, the sprites and their
+// depths, the lens must be the one BuildLens composes on its own.
+TEST_F(CursorPainterTest, LensBuiltDuringTheMoveIsTheLensComposedOnItsOwn) {
+  // 32 x 32 lens frames with a rim, and a round glass reaching the picture's last column.
+  for (Picture16Ptr& p : cursor.animations) {
+    p = Solid(32, 32, 0);
+    for (int i = 0; i < 32; ++i) p->Pixels()[i] = p->Pixels()[31 * 32 + i] = 0xF800;
+  }
+  for (int n = 0; n < 9; ++n) {
+    Picture16* glass = const_cast<Picture16*>(CursorRunPicture(kLensMaskRun, n));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        glass->Pixels()[y * 32 + x] = (x - 18) * (x - 18) + (y - 16) * (y - 16) < 190 ? 1 : 0;
+  }
+  Picture16Ptr discs[3] = {Solid(40, 30, 0x1234), Solid(20, 50, 0x4321), Solid(24, 24, 0x0F0F)};
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      if ((x + y) % 5 == 0) discs[0]->Pixels()[y * 40 + x] = 0;  // see-through stripes
+  Picture8Ptr person = NewPicture8(30, 60);
+  for (int i = 1; i < 128; ++i) person->colours[i] = static_cast<uint16_t>(i * 515 + 1);
+  for (int p = 0; p < 30 * 60; ++p) person->Pixels()[p] = static_cast<uint8_t>((p % 7) * 2);
+  struct Scene {
+    const char* name;
+    int aboveDepth;  // the depth of the third picture: above the lens's depth or not
+    int keptOut;     // 1: the first picture is kept out of captures
+  };
+  const Scene scenes[] = {{"all below", 500, 0}, {"one above", 2500, 0}, {"one kept out", 500, 1}};
+  for (const Scene& sc : scenes) {
+    std::vector<int16_t> ids = {
+        CreateSprite(discs[0].get(), 10, 16.0f, 0, 0, 1016, 480, sc.keptOut),
+        CreateSprite(person.get(), 20, 8.0f, 0, 0, 1016, 480, 0),
+        CreateSprite(discs[1].get(), 30, 16.0f, 0, 0, 1016, 480, 0),
+        CreateSprite(discs[2].get(), sc.aboveDepth, 16.0f, 0, 0, 1016, 480, 0)};
+    ShowSprite(ids[0], 285, 185, discs[0].get(), 1.0f);
+    ShowSprite(ids[1], 300, 170, person.get(), -0.7f);
+    ShowSprite(ids[2], 310, 195, discs[1].get(), 1.0f);
+    ShowSprite(ids[3], 292, 205, discs[2].get(), 1.0f);
+    gameLoop.cursorMode = gameLoop.cursorModeBase = cursor.shownMode = kModeExamine;
+    const int path[][2] = {{300, 200}, {301, 200}, {300, 199},  {296, 204}, {320, 190},
+                           {450, 300}, {5, 5},     {1012, 476}, {300, 200}};
+    for (const auto& at : path) {
+      input.mouseX = at[0];
+      input.mouseY = at[1];
+      PaintFrame();
+      const Picture16* shown = sessionSprites.cursorPicture.Load();
+      ASSERT_EQ(shown->width, 32);
+      int n = cursor.active ? static_cast<int>(cursor.frames / 3 % 9) : 0;
+      Picture16Ptr alone = Solid(32, 32, 0x7777);
+      BuildLens(CursorRunPicture(kLensRun, n), CursorRunPicture(kLensMaskRun, n), at[0], at[1],
+                alone.get());
+      ASSERT_TRUE(std::equal(shown->Pixels(), shown->Pixels() + 32 * 32, alone->Pixels()))
+          << sc.name << " at " << at[0] << ", " << at[1];
+    }
+    for (int16_t id : ids) DeleteSprite(id);
+  }
 }
 
 TEST_F(CursorPainterTest, ScaledCopyTakesTheNearestPixels) {
