@@ -344,40 +344,39 @@ inline void StoreLanes(uint16_t* p, Lanes v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// A keyed row, eight pixels at a time. A row of eight or more ends with the last eight pixels
-// done again: a keyed copy written twice gives what it gave once.
+// A keyed row, eight pixels at a time. A row of eight or more ends with its last eight pixels,
+// read before the row is written and stored after it: written twice, a keyed pixel gets the same
+// value both times, and reading first spares the wait for the overlapping stores.
 inline void KeyedRow(uint16_t* dst, const uint16_t* src, int w) {
-  int i = 0;
-  for (; i + 8 <= w; i += 8) {
+  if (w < 8) {
+    for (int i = 0; i < w; ++i) dst[i] = src[i] ? src[i] : dst[i];
+    return;
+  }
+  Lanes lastSource = LoadLanes(src + w - 8);
+  Lanes last = lastSource | (LoadLanes(dst + w - 8) & reinterpret_cast<Lanes>(lastSource == 0));
+  for (int i = 0; i + 8 <= w; i += 8) {
     Lanes s = LoadLanes(src + i);
     StoreLanes(dst + i, s | (LoadLanes(dst + i) & reinterpret_cast<Lanes>(s == 0)));
   }
-  if (i == w) return;
-  if (w < 8) {
-    for (; i < w; ++i) dst[i] = src[i] ? src[i] : dst[i];
-    return;
-  }
-  Lanes s = LoadLanes(src + w - 8);
-  StoreLanes(dst + w - 8, s | (LoadLanes(dst + w - 8) & reinterpret_cast<Lanes>(s == 0)));
+  StoreLanes(dst + w - 8, last);
 }
 
 // The probing form, for rows of eight or more: the covered target pixels are or-ed into
-// `covered`; the last eight pixels, done again, count only the lanes not yet done.
+// `covered`; of the last eight, only the lanes the loop does not reach count.
 inline void KeyedRowProbe(uint16_t* dst, const uint16_t* src, int w, Lanes& covered) {
-  int i = 0;
-  for (; i + 8 <= w; i += 8) {
+  const Lanes index = {0, 1, 2, 3, 4, 5, 6, 7};
+  Lanes fresh = reinterpret_cast<Lanes>(index >= static_cast<uint16_t>(8 - w % 8));
+  Lanes lastSource = LoadLanes(src + w - 8), lastTarget = LoadLanes(dst + w - 8);
+  Lanes lastOpaque = reinterpret_cast<Lanes>(lastSource != 0);
+  if (w % 8) covered |= lastTarget & lastOpaque & fresh;
+  Lanes last = lastSource | (lastTarget & ~lastOpaque);
+  for (int i = 0; i + 8 <= w; i += 8) {
     Lanes s = LoadLanes(src + i), d = LoadLanes(dst + i);
     Lanes opaque = reinterpret_cast<Lanes>(s != 0);
     covered |= d & opaque;
     StoreLanes(dst + i, s | (d & ~opaque));
   }
-  if (i == w) return;
-  const Lanes index = {0, 1, 2, 3, 4, 5, 6, 7};
-  Lanes fresh = reinterpret_cast<Lanes>(index >= static_cast<uint16_t>(8 - (w - i)));
-  Lanes s = LoadLanes(src + w - 8) & fresh, d = LoadLanes(dst + w - 8);
-  Lanes opaque = reinterpret_cast<Lanes>(s != 0);
-  covered |= d & opaque;
-  StoreLanes(dst + w - 8, s | (d & ~opaque));
+  StoreLanes(dst + w - 8, last);
 }
 
 }  // namespace
