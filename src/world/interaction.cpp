@@ -189,31 +189,36 @@ void BuildLens(const Picture16* lens, const Picture16* mask, int mouseX, int mou
   PixelArea target = AreaOf(into);
   ClearRect(0, 0, w, h, target);
   // Only what the glass shows is composed: the scene goes into the picture from (kLensInset,
-  // kLensInset) on, and outside the glass the cursor stays see-through.
+  // kLensInset) on, within the glass's bounding box, and outside the glass the cursor stays
+  // see-through (the rest of the picture is never composed and stays clear).
   int left = kLensInset, top = kLensInset, right = w, bottom = h;
   if (mask) {
     int mw = std::min<int>(w, mask->width), mh = std::min<int>(h, mask->height);
     int glassLeft = mw, glassTop = mh, glassRight = 0, glassBottom = 0;
-    for (int y = 0; y < mh; ++y)
-      for (int x = 0; x < mw; ++x)
-        if (mask->Pixels()[y * mask->width + x]) {
-          glassLeft = std::min(glassLeft, x), glassRight = std::max(glassRight, x + 1);
-          glassTop = std::min(glassTop, y), glassBottom = std::max(glassBottom, y + 1);
-        }
+    for (int y = 0; y < mh; ++y) {
+      const uint16_t* row = mask->Pixels() + y * mask->width;
+      int first = 0, end = mw;
+      while (first < mw && !row[first]) ++first;
+      if (first == mw) continue;
+      while (!row[end - 1]) --end;
+      glassLeft = std::min(glassLeft, first), glassRight = std::max(glassRight, end);
+      glassTop = std::min(glassTop, y), glassBottom = y + 1;
+    }
     left = std::max(left, glassLeft), right = std::min(right, glassRight);
     top = std::max(top, glassTop), bottom = std::min(bottom, glassBottom);
   }
-  if (right > left && bottom > top)
+  if (right > left && bottom > top) {
     ComposeBelow(mouseX - kLensReach + (left - kLensInset),
                  mouseY - kLensReach + (top - kLensInset), right - left, bottom - top, kLensDepth,
                  left, top, target, sessionSprites.cursor);
-  if (mask) {
-    int mw = std::min<int>(w, mask->width), mh = std::min<int>(h, mask->height);
-    uint16_t* pixels = into->Pixels();
-    const uint16_t* glass = mask->Pixels();
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (x >= mw || y >= mh || !glass[y * mask->width + x]) pixels[y * w + x] = 0;
+    if (mask) {
+      uint16_t* pixels = into->Pixels();
+      for (int y = top; y < bottom; ++y) {
+        const uint16_t* glass = mask->Pixels() + y * mask->width;
+        for (int x = left; x < right; ++x)
+          pixels[y * w + x] &= static_cast<uint16_t>(-static_cast<int>(glass[x] != 0));
+      }
+    }
   }
   CopyRectKeyed(0, 0, lens->width, lens->height, AreaOf(const_cast<Picture16*>(lens)), 0, 0,
                 target);
