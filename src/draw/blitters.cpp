@@ -975,16 +975,26 @@ void FindEdges(int width, int height, const uint16_t* sprite, std::vector<Sprite
   });
 }
 
+EdgeReach ReachOf(const std::vector<SpriteEdge>& edges) {
+  EdgeReach reach;
+  for (const SpriteEdge& e : edges) {
+    reach.right = std::max(reach.right, int{e.x});
+    reach.bottom = std::max(reach.bottom, int{e.y});
+  }
+  return reach;
+}
+
 void SmoothEdgeList(const std::vector<SpriteEdge>& edges, int targetX, int targetY,
+                    PixelArea target) {
+  SmoothEdgeList(edges, ReachOf(edges), targetX, targetY, target);
+}
+
+void SmoothEdgeList(const std::vector<SpriteEdge>& edges, EdgeReach reach, int targetX, int targetY,
                     PixelArea target) {
   if (!target.pixels || edges.empty()) return;
   // Edges lie two pixels in from the sprite's border, so what they soften (one pixel around
   // them, reading one more) stays within it; a sprite well inside the target needs no check.
-  int right = 0, bottom = 0;
-  for (const SpriteEdge& e : edges) {
-    right = std::max(right, int{e.x});
-    bottom = std::max(bottom, int{e.y});
-  }
+  int right = reach.right, bottom = reach.bottom;
   if (targetX < 0 || targetY < 0 || targetX + right + 2 >= target.rowWidth ||
       targetY + bottom + 2 >= target.rows) {
     for (const SpriteEdge& e : edges) SmoothPixel(target, targetX + e.x, targetY + e.y, e.open);

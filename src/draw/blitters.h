@@ -106,6 +106,13 @@ struct SpriteEdge {
 void FindEdges(int width, int height, const uint16_t* sprite, std::vector<SpriteEdge>& edges);
 void SmoothEdgeList(const std::vector<SpriteEdge>& edges, int targetX, int targetY,
                     PixelArea target);
+// The furthest column and row of an edge list, for lists smoothed again and again.
+struct EdgeReach {
+  int right = 0, bottom = 0;
+};
+EdgeReach ReachOf(const std::vector<SpriteEdge>& edges);
+void SmoothEdgeList(const std::vector<SpriteEdge>& edges, EdgeReach reach, int targetX, int targetY,
+                    PixelArea target);
 
 void ConvertRowRgb24(const uint8_t* source, uint16_t* target, int count);
 void ConvertRow565To555(const uint16_t* source, uint16_t* target, int count);

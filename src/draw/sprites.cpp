@@ -139,6 +139,7 @@ struct SmoothFrame {
   std::vector<uint8_t> source;   // the picture's bytes it was made from
   std::vector<uint16_t> pixels;  // kind 8: the scaled frame, colour 0 transparent
   std::vector<SpriteEdge> edges;
+  EdgeReach reach;
 };
 constexpr int kSmoothFrames = 64;  // the frames of walkers and animated elements in play
 SmoothFrame smoothFrames[kSmoothFrames];
@@ -178,6 +179,7 @@ const SmoothFrame& SmoothedFrame(const SpriteState& s) {
     outline = static_cast<const Picture16*>(s.picture)->Pixels();
   }
   FindEdges(s.width, s.height, outline, f.edges);
+  f.reach = ReachOf(f.edges);
   return f;
 }
 
@@ -195,14 +197,16 @@ void DrawMoving(const SpriteState& s, const Rect& region, PixelArea scratch, boo
     CopyRectKeyed(0, 0, s.width, s.height,
                   PixelArea{const_cast<uint16_t*>(f.pixels.data()), s.width, s.height}, dx, dy,
                   scratch);
-    SmoothEdgeList(f.edges, dx, dy, scratch);
+    SmoothEdgeList(f.edges, f.reach, dx, dy, scratch);
     return;
   }
   DrawSpriteInto(s, region, scratch, false);
   if (!smooth || !whole || s.kind != kKindPicture16) return;
   const Picture16* pic = static_cast<const Picture16*>(s.picture);
-  if (pic->width == s.width && pic->height == s.height)
-    SmoothEdgeList(SmoothedFrame(s).edges, dx, dy, scratch);
+  if (pic->width == s.width && pic->height == s.height) {
+    const SmoothFrame& f = SmoothedFrame(s);
+    SmoothEdgeList(f.edges, f.reach, dx, dy, scratch);
+  }
 }
 
 // The scratch picture of a region, filled with the background (or black where there is none).
