@@ -156,6 +156,11 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     s.mainMenuStart = true;
     return true;
   }
+  if (key == "var") {
+    if (w.size() != 4 || !ParseInt(w[3], v) || v < -32768 || v > 32767) return false;
+    s.startVariables.emplace_back(w[2], static_cast<int>(v));
+    return true;
+  }
   if (key == "timeout") {
     bool frames = false;
     uint64_t t = 0;

@@ -41,6 +41,7 @@ struct Scenario {
   std::optional<bool> bullet;     // set bullet: the options record's "Show bullet" in it
   std::optional<bool> revStereo;  // set revstereo: the options record's "Reverse stereo"
   bool mainMenuStart = false;     // set mainmenu start
+  std::vector<std::pair<std::string, int>> startVariables;  // set var NAME VALUE
   Expectations expect;
   std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
   // Timed items, applied to the backend by Schedule().
