@@ -166,6 +166,11 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     s.env.missingFiles.push_back(w[2]);
     return true;
   }
+  if (key == "var") {
+    if (w.size() != 4 || !ParseInt(w[3], v) || v < -32768 || v > 32767) return false;
+    s.startVariables.emplace_back(w[2], static_cast<int>(v));
+    return true;
+  }
   if (key == "timeout") {
     bool frames = false;
     uint64_t t = 0;
@@ -208,7 +213,9 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     return true;
   }
   if (w.size() != 3) return false;
-  if (w[1] == "exit" && ParseInt(w[2], v))
+  if (w[1] == "dialogs" && ParseInt(w[2], v) && v >= 0)
+    s.expect.dialogCount = v;
+  else if (w[1] == "exit" && ParseInt(w[2], v))
     s.expect.exitCode = static_cast<int>(v);
   else if (w[1] == "stdout")
     s.expect.stdoutContains.push_back(w[2]);
@@ -216,8 +223,6 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     s.expect.stdoutLacks.push_back(w[2]);
   else if (w[1] == "dialog")
     s.expect.dialogContains.push_back(w[2]);
-  else if (w[1] == "nodialog")
-    s.expect.dialogLacks.push_back(w[2]);
   else if (w[1] == "sound")
     s.expect.soundContains.push_back(w[2]);
   else if (w[1] == "registry")
@@ -532,18 +537,15 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
     else if (std::adjacent_find(lines.begin(), lines.end(), std::not_equal_to<>()) != lines.end())
       failed.push_back("the lines holding \"" + same.text + "\" differ");
   }
+  if (e.dialogCount && long(b.DialogTranscript().size()) != *e.dialogCount)
+    failed.push_back(std::to_string(b.DialogTranscript().size()) +
+                     " dialogs were shown, expected " + std::to_string(*e.dialogCount));
   for (const std::string& text : e.dialogContains) {
     bool found = false;
     for (const std::string& line : b.DialogTranscript())
       found = found || line.find(text) != std::string::npos;
     if (!found) failed.push_back("no dialog showed \"" + text + "\"");
   }
-  for (const std::string& text : e.dialogLacks)
-    for (const std::string& line : b.DialogTranscript())
-      if (line.find(text) != std::string::npos) {
-        failed.push_back("a dialog showed \"" + text + "\"");
-        break;
-      }
   for (const std::string& text : e.soundContains) {
     bool found = false;
     for (const std::string& line : b.SoundTrace())
