@@ -2,6 +2,7 @@
 #include "formats/delta_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formats/byte_order.h"
@@ -134,6 +135,128 @@ StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixel
                          pixels, pixelCount, colourTable);
 }
 
+namespace {
+
+// The unpacked bytes of a packed record's body, read from the packed bytes as they are needed.
+struct PackedBytes {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  size_t runLeft = 0;  // bytes still to come from the run read last
+  uint8_t runValue = 0;
+
+  // The next run, when the packed bytes hold one at `at`; false when they end inside its head.
+  bool StartRun() {
+    if (size - at < 3) return false;
+    runValue = data[at + 1];
+    runLeft = data[at + 2];
+    at += 3;
+    return true;
+  }
+  bool Next(uint8_t& b) {
+    while (runLeft == 0) {
+      if (at >= size) return false;
+      if (data[at] != kDeltaEscape) {
+        b = data[at++];
+        return true;
+      }
+      if (!StartRun()) return false;
+    }
+    --runLeft;
+    b = runValue;
+    return true;
+  }
+  // Whether nothing but empty runs is left: more would overrun the unpacked size.
+  bool Spent() {
+    if (runLeft) return false;
+    for (; at < size; at += 3)
+      if (data[at] != kDeltaEscape || size - at < 3 || data[at + 2] != 0) return false;
+    return true;
+  }
+};
+
+// The first byte of w (in memory order) equal to 0xFF, or 8 when none is.
+int FirstEscape(uint64_t w) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  uint64_t x = ~w;  // escapes become zero bytes; the lowest flagged byte is exact
+  uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  return zero ? __builtin_ctzll(zero) >> 3 : 8;
+}
+
+// `count` pixels from the packed bytes as their colours. Within the count, eight pixels are
+// written at a time from eight literal bytes and the pointer moves on by the literals among them:
+// whatever the bytes after an escape wrote is written again further on.
+bool TakePixels(PackedBytes& in, size_t count, uint16_t* to, const uint16_t* colourTable) {
+  size_t k = 0;
+  while (k < count) {
+    if (in.runLeft) {
+      size_t n = std::min(in.runLeft, count - k);
+      std::fill_n(to + k, n, colourTable[in.runValue]);
+      k += n;
+      in.runLeft -= n;
+      continue;
+    }
+    if (in.at >= in.size) return false;
+    if (in.data[in.at] == kDeltaEscape) {
+      if (!in.StartRun()) return false;
+      continue;
+    }
+    if (count - k >= 8 && in.size - in.at >= 8) {
+      const uint8_t* from = in.data + in.at;
+      uint64_t w;
+      std::memcpy(&w, from, 8);
+      for (int j = 0; j < 8; ++j) to[k + size_t(j)] = colourTable[from[j]];
+      size_t n = size_t(FirstEscape(w));  // at least 1: the first byte is a literal
+      k += n;
+      in.at += n;
+      continue;
+    }
+    to[k++] = colourTable[in.data[in.at++]];
+  }
+  return true;
+}
+
+// The record applied from its packed bytes; false at the first thing amiss (the two passes then
+// tell what).
+bool ApplyPackedInOnePass(const uint8_t* packed, size_t packedSize, size_t capacity,
+                          uint16_t* pixels, size_t pixelCount, const uint16_t* colourTable) {
+  if (!packed || packedSize < kDeltaRecordHead) return false;
+  uint32_t unpacked = ReadLe32(packed);
+  if (unpacked < kDeltaRecordHead || unpacked > capacity) return false;
+  size_t body = unpacked - kDeltaRecordHead;
+  size_t pixel = ReadLe32(packed + 4);
+  if (pixel > pixelCount) return false;
+  PackedBytes in{packed + kDeltaRecordHead, packedSize - kDeltaRecordHead};
+  for (size_t read = 0; read < body;) {
+    uint8_t skip, count;
+    if (body - read < 2 || !in.Next(skip) || !in.Next(count)) return false;
+    read += 2;
+    pixel += skip;
+    if (count > body - read || pixel > pixelCount || count > pixelCount - pixel) return false;
+    if (count && !TakePixels(in, count, pixels + pixel, colourTable)) return false;
+    pixel += count;
+    read += count;
+  }
+  return in.Spent();
+}
+
+}  // namespace
+
+StreamCheck ApplyPackedDeltaRecord(const uint8_t* packed, size_t packedSize, size_t capacity,
+                                   uint16_t* pixels, size_t pixelCount, const uint16_t* colourTable,
+                                   std::vector<uint8_t>& scratch) {
+  if (ApplyPackedInOnePass(packed, packedSize, capacity, pixels, pixelCount, colourTable))
+    return StreamCheck::Ok;
+  // A damaged record: the two passes give the fault.
+  if (!packed || packedSize < kDeltaRecordHead) return StreamCheck::ShortRecord;
+  uint32_t unpacked = ReadLe32(packed);
+  if (unpacked > capacity) return StreamCheck::BadPacking;
+  if (scratch.size() < unpacked) scratch.resize(unpacked);
+  StreamCheck check;
+  if (UnpackDeltaRecord(packed, packedSize, scratch.data(), unpacked, &check) < 0) return check;
+  return ApplyDeltaRecord(scratch.data(), unpacked, pixels, pixelCount, colourTable);
+}
+
 size_t UnpackLimit(const StreamHead& head) {
   // A pair for every pixel and its index: more than any sensible record needs.
   return kDeltaRecordHead + 3 * head.Pixels() + 512;
@@ -165,16 +288,8 @@ StreamCheck ReadStreamFrame(const uint8_t* data, size_t size, const StreamHead& 
         break;
       }
       case kStreamPacked: {
-        size_t packedSize = chunk.length - kStreamChunkHead;
-        uint32_t unpacked = ReadLe32(body);
-        if (unpacked > UnpackLimit(head)) return StreamCheck::BadPacking;
-        if (cursor.scratch.size() < unpacked) cursor.scratch.resize(unpacked);
-        StreamCheck unpack;
-        if (UnpackDeltaRecord(body, packedSize, cursor.scratch.data(), cursor.scratch.size(),
-                              &unpack) < 0)
-          return unpack;
-        check = ApplyDeltaRecord(cursor.scratch.data(), unpacked, pixels, head.Pixels(),
-                                 cursor.colours);
+        check = ApplyPackedDeltaRecord(body, chunk.length - kStreamChunkHead, UnpackLimit(head),
+                                       pixels, head.Pixels(), cursor.colours, cursor.scratch);
         if (check != StreamCheck::Ok) return check;
         cursor.position = at + chunk.length;
         return StreamCheck::Ok;
