@@ -42,6 +42,31 @@ int16_t ReadSigned16(const uint8_t* p) {
   return static_cast<int16_t>(ReadLe16(p));
 }
 
+// The colours of four indices (the bytes of `b`, lowest first) as the four pixels in memory:
+// one store for four, since the stores, not the lookups, bound a byte-by-byte loop.
+inline uint64_t FourColours(uint32_t b, const uint16_t* table) {
+  static_assert(std::endian::native == std::endian::little, "the first pixel is the lowest");
+  return uint64_t{table[b & 0xFF]} | uint64_t{table[(b >> 8) & 0xFF]} << 16 |
+         uint64_t{table[(b >> 16) & 0xFF]} << 32 | uint64_t{table[b >> 24]} << 48;
+}
+
+// Eight indices (the bytes of w, lowest first) as their colours at `to`.
+inline void EightColours(uint64_t w, const uint16_t* table, uint16_t* to) {
+  uint64_t low = FourColours(uint32_t(w), table), high = FourColours(uint32_t(w >> 32), table);
+  std::memcpy(to, &low, 8);
+  std::memcpy(to + 4, &high, 8);
+}
+
+void LookUpColours(const uint8_t* from, size_t n, uint16_t* to, const uint16_t* table) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + k, 8);
+    EightColours(w, table, to + k);
+  }
+  for (; k < n; ++k) to[k] = table[from[k]];
+}
+
 }  // namespace
 
 const char* StreamCheckText(StreamCheck check) {
@@ -114,11 +139,8 @@ StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uin
     i += 2;
     if (count > size - i) return StreamCheck::BadPacking;
     if (pixel > pixelCount || count > pixelCount - pixel) return StreamCheck::PastPicture;
-    if (pixels) {  // without a picture the pairs are only checked
-      const uint8_t* from = pairs + i;
-      uint16_t* to = pixels + pixel;
-      for (size_t k = 0; k < count; ++k) to[k] = colourTable[from[k]];
-    }
+    // Without a picture the pairs are only checked.
+    if (pixels) LookUpColours(pairs + i, count, pixels + pixel, colourTable);
     pixel += count;
     i += count;
   }
@@ -175,17 +197,27 @@ struct PackedBytes {
   }
 };
 
-// The first byte of w (in memory order) equal to 0xFF, or 8 when none is.
+// The first byte of w (in memory order) that is an escape, or 8 when none is.
 int FirstEscape(uint64_t w) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  uint64_t x = ~w;  // escapes become zero bytes; the lowest flagged byte is exact
+  uint64_t x = ~w;  // escapes become zero bytes; the lowest one flagged is exact
   uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
   return zero ? __builtin_ctzll(zero) >> 3 : 8;
 }
 
-// `count` pixels from the packed bytes as their colours. Within the count, eight pixels are
-// written at a time from eight literal bytes and the pointer moves on by the literals among them:
-// whatever the bytes after an escape wrote is written again further on.
+// The literals at `from` before the first escape, from n on, at most `limit`.
+size_t LiteralSpan(const uint8_t* from, size_t n, size_t limit) {
+  for (; n + 8 <= limit; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + n, 8);
+    int escape = FirstEscape(w);
+    if (escape < 8) return n + size_t(escape);
+  }
+  while (n < limit && from[n] != kDeltaEscape) ++n;
+  return n;
+}
+
+// `count` pixels from the packed bytes as their colours: a run fills its colour, a span of
+// literals is looked up in one go.
 bool TakePixels(PackedBytes& in, size_t count, uint16_t* to, const uint16_t* colourTable) {
   size_t k = 0;
   while (k < count) {
@@ -201,17 +233,30 @@ bool TakePixels(PackedBytes& in, size_t count, uint16_t* to, const uint16_t* col
       if (!in.StartRun()) return false;
       continue;
     }
-    if (count - k >= 8 && in.size - in.at >= 8) {
-      const uint8_t* from = in.data + in.at;
+    // A literal span, up to the next escape within the count and the data. Its first eight
+    // bytes are looked up at once whatever they are: what the bytes from an escape on wrote lies
+    // within the count and is written again further on. A longer span is found first and then
+    // looked up, so that the lookups do not wait on the search.
+    const uint8_t* from = in.data + in.at;
+    size_t limit = std::min(count - k, in.size - in.at), n = 0;
+    if (limit >= 16) {
+      uint64_t w[2];
+      std::memcpy(w, from, 16);
+      EightColours(w[0], colourTable, to + k);
+      EightColours(w[1], colourTable, to + k + 8);
+      n = size_t(FirstEscape(w[0]));  // at least 1: the first byte is a literal
+      if (n == 8) n += size_t(FirstEscape(w[1]));
+    } else if (limit >= 8) {
       uint64_t w;
       std::memcpy(&w, from, 8);
-      for (int j = 0; j < 8; ++j) to[k + size_t(j)] = colourTable[from[j]];
-      size_t n = size_t(FirstEscape(w));  // at least 1: the first byte is a literal
-      k += n;
-      in.at += n;
-      continue;
+      EightColours(w, colourTable, to + k);
+      n = size_t(FirstEscape(w));  // at least 1: the first byte is a literal
+    } else {
+      n = LiteralSpan(from, 1, limit);
+      LookUpColours(from, n, to + k, colourTable);
     }
-    to[k++] = colourTable[in.data[in.at++]];
+    k += n;
+    in.at += n;
   }
   return true;
 }
