@@ -6,6 +6,7 @@
 
 #include "platform/app_services.h"
 #include "platform/host/common/process_lock.h"
+#include "platform/host/common/test_switches.h"
 #include "platform/input.h"
 #include "script/tokenizer.h"
 
@@ -55,6 +56,15 @@ void LoadVariables(int archive) {
     ReadShort(TextBuffer, &v.value);
     NoteBuiltIn(v.name, variables.count);
     ++variables.count;
+  }
+  // A test run may start the game at a later point of its story.
+  for (const auto& [name, value] : host::startVariables) {
+    int number = FindVariable(name.c_str());
+    if (number < 0) {
+      LogLine("set var: no variable %s in VARIABLE.ALL", name.c_str());
+      continue;
+    }
+    SetVariable(number, static_cast<int16_t>(value));
   }
 }
 

@@ -11,16 +11,20 @@ TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
   Scenario s = ParseScenario(
       "set refresh 87 87 87; set desktop 1920x1080 # a comment\n"
       "set wallclock 2001-05-17T10:05:00\n"
+      "set var KEYFOUND 1; set var LAST -2\n"
       "answer retry\n"
       "at 1.5s key LCTRL+Y\n"
       "at 200f capture \"a b.png\"\n"
       "at present 3 window close\n"
       "expect exit 1\n"
+      "expect dialogs 0\n"
       "expect stdout \"OK. Bye!\"\n");
   ASSERT_TRUE(s.errors.empty()) << s.errors[0];
   EXPECT_EQ(s.env.refreshSequence, (std::vector<int>{87, 87, 87}));
   EXPECT_EQ(s.env.desktop.width, 1920);
   EXPECT_EQ(s.env.wallClockStart.minute, 5);
+  EXPECT_EQ(s.startVariables,
+            (std::vector<std::pair<std::string, int>>{{"KEYFOUND", 1}, {"LAST", -2}}));
   EXPECT_EQ(s.answers, (std::vector<int>{host::kIdRetry}));
   ASSERT_EQ(s.items.size(), 3u);
   EXPECT_EQ(s.items[0].time, 1500000000u);
@@ -30,13 +34,15 @@ TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
   EXPECT_EQ(s.items[1].words[1], "a b.png");
   EXPECT_EQ(s.items[2].time, 3u);
   EXPECT_EQ(s.expect.exitCode, 1);
+  EXPECT_EQ(s.expect.dialogCount, 0);
   EXPECT_EQ(s.expect.stdoutContains[0], "OK. Bye!");
 }
 
 TEST(ScenarioScript, NamesEveryLineItCannotRead) {
-  const char* bad[] = {"at 5 key F5",          "at 5s key NOSUCHKEY", "at 5s dance",
-                       "set depth deep",       "expect colour blue",  "at 5s window explode",
-                       "at 5s click sideways", "answer maybe",        "at 5s mouse 3"};
+  const char* bad[] = {"at 5 key F5",          "at 5s key NOSUCHKEY",   "at 5s dance",
+                       "set depth deep",       "expect colour blue",    "at 5s window explode",
+                       "at 5s click sideways", "answer maybe",          "at 5s mouse 3",
+                       "set var KEYFOUND",     "set var KEYFOUND 40000"};
   for (const char* line : bad) {
     Scenario s = ParseScenario(std::string("set seed 1\n") + line + "\n");
     ASSERT_EQ(s.errors.size(), 1u) << line;

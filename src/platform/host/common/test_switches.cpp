@@ -4,5 +4,6 @@
 namespace host {
 
 bool mainMenuStart = false;
+std::vector<std::pair<std::string, int>> startVariables;
 
 }  // namespace host

@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   b.Install(registry, out + "/instance.lock");
   host::Get().savegameFolder = savegames;
   host::mainMenuStart = scenario.mainMenuStart;
+  host::startVariables = scenario.startVariables;
   headless::ScheduleScenario(scenario, b, out);
   b.onExit = [&](int code) {
     WriteLines(out + "/presents.log", PresentLog(b));

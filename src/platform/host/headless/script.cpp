@@ -156,6 +156,11 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
     s.mainMenuStart = true;
     return true;
   }
+  if (key == "var") {
+    if (w.size() != 4 || !ParseInt(w[3], v) || v < -32768 || v > 32767) return false;
+    s.startVariables.emplace_back(w[2], static_cast<int>(v));
+    return true;
+  }
   if (key == "timeout") {
     bool frames = false;
     uint64_t t = 0;
@@ -198,7 +203,9 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     return true;
   }
   if (w.size() != 3) return false;
-  if (w[1] == "exit" && ParseInt(w[2], v))
+  if (w[1] == "dialogs" && ParseInt(w[2], v) && v >= 0)
+    s.expect.dialogCount = v;
+  else if (w[1] == "exit" && ParseInt(w[2], v))
     s.expect.exitCode = static_cast<int>(v);
   else if (w[1] == "stdout")
     s.expect.stdoutContains.push_back(w[2]);
@@ -515,6 +522,9 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
     else if (std::adjacent_find(lines.begin(), lines.end(), std::not_equal_to<>()) != lines.end())
       failed.push_back("the lines holding \"" + same.text + "\" differ");
   }
+  if (e.dialogCount && long(b.DialogTranscript().size()) != *e.dialogCount)
+    failed.push_back(std::to_string(b.DialogTranscript().size()) +
+                     " dialogs were shown, expected " + std::to_string(*e.dialogCount));
   for (const std::string& text : e.dialogContains) {
     bool found = false;
     for (const std::string& line : b.DialogTranscript())

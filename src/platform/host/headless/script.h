@@ -21,6 +21,7 @@ struct Expectations {
   };
   std::vector<SameLines> sameLines;
   std::vector<std::string> dialogContains;
+  std::optional<long> dialogCount;            // exactly this many system dialogs were shown
   std::vector<std::string> soundContains;     // some line of the sound trace holds each
   std::vector<std::string> registryContains;  // the registry file holds each after the run
   // The run's savegame folder holds each file (of the size, when one is given) after the run,
@@ -41,6 +42,7 @@ struct Scenario {
   std::optional<bool> bullet;     // set bullet: the options record's "Show bullet" in it
   std::optional<bool> revStereo;  // set revstereo: the options record's "Reverse stereo"
   bool mainMenuStart = false;     // set mainmenu start
+  std::vector<std::pair<std::string, int>> startVariables;  // set var NAME VALUE
   Expectations expect;
   std::vector<std::string> errors;  // "line N: ..." for every line that could not be read
   // Timed items, applied to the backend by Schedule().
