@@ -1,7 +1,7 @@
 // Delta-frame streams, against Memcpy/640x480 in the same run: a full-screen packed key frame
-// unpacked and applied, a delta that changes a tenth of the pixels (in spans of 16), and one frame
-// of the demo's neon sign with the mixing fade running (the player's whole step: chunks, copy,
-// blend, sprite).
+// unpacked and applied (a noisy screen, and a painted one as the content tool writes it), a
+// delta that changes a tenth of the pixels (in spans of 16), and one frame of the demo's neon
+// sign with the mixing fade running (the player's whole step: chunks, copy, blend, sprite).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "anim/streams.h"
+#include "draw/picture_file.h"
 #include "formats/delta_stream.h"
 #include "resources/pak_archive.h"
+#include "stream_frames.h"
 #include "stream_stage.h"
 
 namespace {
@@ -54,6 +56,27 @@ void KeyFrame(benchmark::State& state) {
   PlayFrame(state, s, 0);
 }
 BENCHMARK(KeyFrame)->Name("StreamFrame/key640x480");
+
+// A painted picture as `rvtool stream encode` writes it: the left 640 x 480 of the street's
+// background (the scene the neon plays in), quantised to one table of 255 colours. The noisy
+// screen above has a literal or a run every six bytes; a painted picture has long runs of flat
+// colour and long literal spans, as the demo's streams have.
+void PaintedKeyFrame(benchmark::State& state) {
+  int archive = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/ACTION/SC035.PHK").c_str());
+  Picture16Ptr background = archive < 0 ? nullptr : LoadPicture16(archive, "TLO035.BM");
+  if (archive >= 0) ClosePak(archive);
+  if (!background || background->width < kW || background->height < kH) {
+    state.SkipWithError("no street background in the demo");
+    return;
+  }
+  std::vector<uint16_t> screen(size_t(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    std::copy_n(background->Pixels() + size_t(y) * background->width, kW,
+                screen.begin() + long(y) * kW);
+  std::vector<uint8_t> s = WriteDeltaStream(kW, kH, 0, QuantiseStreamFrames({screen}));
+  PlayFrame(state, s, 0);
+}
+BENCHMARK(PaintedKeyFrame)->Name("StreamFrame/keyPainted640x480");
 
 void TenthDelta(benchmark::State& state) {
   DeltaStreamFrame first = Screen(), second = first;

@@ -23,11 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StreamHead head;
     head.width = uint16_t(data[0] + 1u);
     head.height = uint16_t(data[1] + 1u);
+    // The one-pass reader must answer as the two passes do, and on Ok leave the same pixels.
+    std::vector<uint16_t> direct(pixels, 0x5555);
+    std::vector<uint8_t> scratch;
+    StreamCheck once = ApplyPackedDeltaRecord(record, recordSize, UnpackLimit(head), direct.data(),
+                                              pixels, table, scratch);
     unpacked.resize(UnpackLimit(head));
-    int64_t n = UnpackDeltaRecord(record, recordSize, unpacked.data(), unpacked.size());
-    if (n < 0) return 0;
-    record = unpacked.data();
-    recordSize = size_t(n);
+    StreamCheck check;
+    int64_t n = UnpackDeltaRecord(record, recordSize, unpacked.data(), unpacked.size(), &check);
+    if (n >= 0) check = ApplyDeltaRecord(unpacked.data(), size_t(n), picture.data(), pixels, table);
+    if (once != check || (check == StreamCheck::Ok && direct != picture)) __builtin_trap();
+    return 0;
   }
   ApplyDeltaRecord(record, recordSize, picture.data(), pixels, table);
   return 0;

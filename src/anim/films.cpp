@@ -2,6 +2,7 @@
 #include "anim/films.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -146,16 +147,80 @@ int LoadGlobalFilm(const char* name) {
   return 1;
 }
 
-void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int y) {
+namespace {
+
+// Eight pixels at once, in the compiler's portable vector form.
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+
+typedef uint64_t Halves __attribute__((vector_size(16)));
+
+// The colours of four pixel bytes (the bytes of b, lowest first) as four pixels in memory order.
+inline __attribute__((always_inline)) uint64_t FourColours(uint32_t b, const uint16_t* colourOf) {
+  static_assert(std::endian::native == std::endian::little, "the first pixel is the lowest");
+  return uint64_t{colourOf[b & 0xFF]} | uint64_t{colourOf[(b >> 8) & 0xFF]} << 16 |
+         uint64_t{colourOf[(b >> 16) & 0xFF]} << 32 | uint64_t{colourOf[b >> 24]} << 48;
+}
+
+// Eight pixel bytes as eight lanes of colours, put together in registers: lanes written one by
+// one go through memory, and reading them back as one waits for every write.
+inline __attribute__((always_inline)) Lanes EightColours(uint64_t w, const uint16_t* colourOf) {
+  Halves h = {FourColours(uint32_t(w), colourOf), FourColours(uint32_t(w >> 32), colourOf)};
+  return reinterpret_cast<Lanes>(h);
+}
+
+// The frame's rectangle as ComposeFilmFrame's passes make it, in one pass over each row and
+// only between the oval's corners: the frame's colour where it has one, else the base's; the
+// result kept in the frame picture (for the ring, which reads only between the corners) and laid
+// keyed into the box. The corners leave the box as it is. Rows are read from the frame at column
+// `frameColumn` on, leftwards when mirrored.
+void ComposeFrameRows(const ComposedFrame& c, const Picture8* frame, int x0, int y0, int cw, int ch,
+                      int frameColumn, int frameRow, PixelArea framed, int bx, int by) {
+  uint16_t colourOf[256];  // indexed by the pixel byte itself
+  for (int b = 0; b < 256; ++b) colourOf[b] = frame->Colour(static_cast<uint8_t>(b));
   int w = c.base->width, h = c.base->height;
-  int fw = frame ? frame->width : w, fh = frame ? frame->height : h;
-  // The frame's rectangle cut to the base.
-  int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = std::min(x + fw, w), y1 = std::min(y + fh, h);
-  int cw = x1 - x0, ch = y1 - y0;
-  if (cw <= 0 || ch <= 0) return;
-  if (cw > c.framePicture->width || ch > c.framePicture->height) return;
-  PixelArea framed{c.framePicture->Pixels(), cw, ch};
+  for (int row = 0; row < ch; ++row) {
+    int left = 0, right = cw;
+    if (c.oval >= 0) {
+      int n = OvalClearCount(c.oval, w, h, y0 + row);
+      left = std::clamp(n - x0, 0, cw);
+      right = std::max(std::clamp(w - n - x0, 0, cw), left);
+    }
+    uint16_t* f = framed.pixels + static_cast<size_t>(row) * cw;
+    const uint8_t* src = frame->Pixels() + static_cast<size_t>(frameRow + row) * frame->width;
+    const uint16_t* base = c.base->Pixels() + static_cast<size_t>(y0 + row) * w + x0;
+    uint16_t* box = c.shown->Pixels() + static_cast<size_t>(by + row) * c.shown->width + bx;
+    int i = left;
+    for (; i + 8 <= right; i += 8) {
+      uint64_t bytes;
+      if (c.mirrored) {
+        std::memcpy(&bytes, src + frameColumn - i - 7, 8);
+        bytes = __builtin_bswap64(bytes);
+      } else {
+        std::memcpy(&bytes, src + frameColumn + i, 8);
+      }
+      Lanes v = EightColours(bytes, colourOf), under, shown;
+      std::memcpy(&under, base + i, sizeof under);
+      std::memcpy(&shown, box + i, sizeof shown);
+      v = v | (under & (v == 0));
+      shown = v | (shown & (v == 0));
+      std::memcpy(f + i, &v, sizeof v);
+      std::memcpy(box + i, &shown, sizeof shown);
+    }
+    for (; i < right; ++i) {
+      uint16_t colour = colourOf[src[c.mirrored ? frameColumn - i : frameColumn + i]];
+      uint16_t p = colour ? colour : base[i];
+      f[i] = p;
+      if (p) box[i] = p;
+    }
+  }
+}
+
+// The same in passes, for the base's own step and a rectangle the box cuts.
+void ComposeFramePasses(const ComposedFrame& c, const Picture8* frame, int x, int y,
+                        PixelArea framed, int x0, int y0, int bx, int by) {
+  int w = c.base->width, h = c.base->height;
+  int fw = frame ? frame->width : w;
+  int cw = framed.rowWidth, ch = framed.rows;
   CopyRect(x0, y0, cw, ch, AreaOf(const_cast<Picture16*>(c.base)), 0, 0, framed);
   if (frame) {
     // Mirrored, target column t of the frame shows its column fw - 1 - t; the blitter counts
@@ -173,8 +238,12 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
       std::fill(line + std::max(right, left), line + cw, uint16_t{0});
     }
   }
-  int bx = c.filmX + x0, by = c.filmY + y0;  // the rectangle in the box
   CopyRectKeyed(0, 0, cw, ch, framed, bx, by, AreaOf(c.shown));
+}
+
+// The ring blended again where the frame covered it, and the rectangle put on the screen.
+void BlendRingAndPut(const ComposedFrame& c, PixelArea framed, int bx, int by) {
+  int cw = framed.rowWidth, ch = framed.rows;
   if (c.border && c.ring) {
     // The ring was blended over the whole box once; only the pixels the frame has just
     // covered take it again, so that the frame never covers the ring.
@@ -183,6 +252,12 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
       if (row < 0 || row >= ch || run.y >= c.shown->height) continue;
       int from = std::max<int>(run.x0, bx);
       int to = std::min({int{run.x1}, bx + cw, int{c.shown->width}});
+      if (c.oval >= 0) {
+        // Only the pixels between the oval's corners can be covered.
+        int n = OvalClearCount(c.oval, c.base->width, c.base->height, run.y - c.filmY);
+        from = std::max(from, c.filmX + n);
+        to = std::min(to, c.filmX + c.base->width - n);
+      }
       const uint8_t* mask = c.border->Pixels() + static_cast<size_t>(run.y) * c.border->width;
       uint16_t* line = c.shown->Pixels() + static_cast<size_t>(run.y) * c.shown->width;
       const uint16_t* covered = framed.pixels + static_cast<size_t>(row) * cw;
@@ -193,6 +268,29 @@ void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int 
   }
   ScreenCut s = CutToScreen(c.boxX + bx, c.boxY + by, cw, ch);
   PutRect(s.x, s.y, s.w, s.h, AreaOf(c.shown), bx + s.sourceX, by + s.sourceY);
+}
+
+}  // namespace
+
+void ComposeFilmFrame(const ComposedFrame& c, const Picture8* frame, int x, int y) {
+  int w = c.base->width, h = c.base->height;
+  int fw = frame ? frame->width : w, fh = frame ? frame->height : h;
+  // The frame's rectangle cut to the base.
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + fw, w), y1 = std::min(y + fh, h);
+  int cw = x1 - x0, ch = y1 - y0;
+  if (cw <= 0 || ch <= 0) return;
+  if (cw > c.framePicture->width || ch > c.framePicture->height) return;
+  PixelArea framed{c.framePicture->Pixels(), cw, ch};
+  int bx = c.filmX + x0, by = c.filmY + y0;  // the rectangle in the box
+  if (frame && bx >= 0 && by >= 0 && bx + cw <= c.shown->width && by + ch <= c.shown->height) {
+    // Mirrored, target column t of the frame shows its column fw - 1 - t.
+    int column = c.mirrored ? fw - 1 - (x0 - x) : x0 - x;
+    ComposeFrameRows(c, frame, x0, y0, cw, ch, column, y0 - y, framed, bx, by);
+  } else {
+    ComposeFramePasses(c, frame, x, y, framed, x0, y0, bx, by);
+  }
+  BlendRingAndPut(c, framed, bx, by);
 }
 
 std::vector<MaskRun> MaskRunsOf(const Picture8* mask) {

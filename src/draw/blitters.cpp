@@ -87,14 +87,6 @@ uint16_t ShadeColour(uint16_t c, int level) {
   return s.blue[c & 31] | s.green[(c >> 5) & 63] | s.red[c >> 11];
 }
 
-uint16_t BlendColour(uint16_t s, uint16_t t, int level) {
-  const BlendLevel& b = kBlend[ClampLevel(level)];
-  int dr = (s >> 11) - (t >> 11);
-  int dg = ((s >> 5) & 63) - ((t >> 5) & 63);
-  int db = (s & 31) - (t & 31);
-  return static_cast<uint16_t>(t + b.red[dr + 31] + b.green[dg + 63] + b.blue[db + 31]);
-}
-
 // Eight pixels at once, in the compiler's portable vector form.
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 

@@ -27,8 +27,15 @@ extern const std::array<BlendLevel, kLevels> BlendTable;
 
 // c darkened by level/32 (0 keeps it, 32 gives black with blue 1); never 0.
 uint16_t ShadeColour(uint16_t c, int level);
-// t moved towards s by level/32 per channel (0 gives t, 32 gives s).
-uint16_t BlendColour(uint16_t s, uint16_t t, int level);
+// t moved towards s by level/32 per channel (0 gives t, 32 gives s). Inline: the film's ring
+// blends it pixel by pixel.
+inline uint16_t BlendColour(uint16_t s, uint16_t t, int level) {
+  const BlendLevel& b = BlendTable[static_cast<size_t>(level < 0 ? 0 : (level > 32 ? 32 : level))];
+  int dr = (s >> 11) - (t >> 11);
+  int dg = ((s >> 5) & 63) - ((t >> 5) & 63);
+  int db = (s & 31) - (t & 31);
+  return static_cast<uint16_t>(t + b.red[dr + 31] + b.green[dg + 63] + b.blue[db + 31]);
+}
 
 // --- The back buffer -------------------------------------------------------------------------
 void PutPixel(int x, int y, uint16_t colour);

@@ -2,6 +2,7 @@
 #include "formats/delta_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formats/byte_order.h"
@@ -39,6 +40,31 @@ StreamCheck ReadChunk(const uint8_t* data, size_t size, size_t at, Chunk& chunk)
 
 int16_t ReadSigned16(const uint8_t* p) {
   return static_cast<int16_t>(ReadLe16(p));
+}
+
+// The colours of four indices (the bytes of `b`, lowest first) as the four pixels in memory:
+// one store for four, since the stores, not the lookups, bound a byte-by-byte loop.
+inline uint64_t FourColours(uint32_t b, const uint16_t* table) {
+  static_assert(std::endian::native == std::endian::little, "the first pixel is the lowest");
+  return uint64_t{table[b & 0xFF]} | uint64_t{table[(b >> 8) & 0xFF]} << 16 |
+         uint64_t{table[(b >> 16) & 0xFF]} << 32 | uint64_t{table[b >> 24]} << 48;
+}
+
+// Eight indices (the bytes of w, lowest first) as their colours at `to`.
+inline void EightColours(uint64_t w, const uint16_t* table, uint16_t* to) {
+  uint64_t low = FourColours(uint32_t(w), table), high = FourColours(uint32_t(w >> 32), table);
+  std::memcpy(to, &low, 8);
+  std::memcpy(to + 4, &high, 8);
+}
+
+void LookUpColours(const uint8_t* from, size_t n, uint16_t* to, const uint16_t* table) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + k, 8);
+    EightColours(w, table, to + k);
+  }
+  for (; k < n; ++k) to[k] = table[from[k]];
 }
 
 }  // namespace
@@ -113,11 +139,8 @@ StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uin
     i += 2;
     if (count > size - i) return StreamCheck::BadPacking;
     if (pixel > pixelCount || count > pixelCount - pixel) return StreamCheck::PastPicture;
-    if (pixels) {  // without a picture the pairs are only checked
-      const uint8_t* from = pairs + i;
-      uint16_t* to = pixels + pixel;
-      for (size_t k = 0; k < count; ++k) to[k] = colourTable[from[k]];
-    }
+    // Without a picture the pairs are only checked.
+    if (pixels) LookUpColours(pairs + i, count, pixels + pixel, colourTable);
     pixel += count;
     i += count;
   }
@@ -132,6 +155,151 @@ StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixel
   size_t end = std::min(recorded, size);
   return ApplyDeltaPairs(record + kDeltaRecordHead, end - kDeltaRecordHead, ReadLe32(record + 4),
                          pixels, pixelCount, colourTable);
+}
+
+namespace {
+
+// The unpacked bytes of a packed record's body, read from the packed bytes as they are needed.
+struct PackedBytes {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  size_t runLeft = 0;  // bytes still to come from the run read last
+  uint8_t runValue = 0;
+
+  // The next run, when the packed bytes hold one at `at`; false when they end inside its head.
+  bool StartRun() {
+    if (size - at < 3) return false;
+    runValue = data[at + 1];
+    runLeft = data[at + 2];
+    at += 3;
+    return true;
+  }
+  bool Next(uint8_t& b) {
+    while (runLeft == 0) {
+      if (at >= size) return false;
+      if (data[at] != kDeltaEscape) {
+        b = data[at++];
+        return true;
+      }
+      if (!StartRun()) return false;
+    }
+    --runLeft;
+    b = runValue;
+    return true;
+  }
+  // Whether nothing but empty runs is left: more would overrun the unpacked size.
+  bool Spent() {
+    if (runLeft) return false;
+    for (; at < size; at += 3)
+      if (data[at] != kDeltaEscape || size - at < 3 || data[at + 2] != 0) return false;
+    return true;
+  }
+};
+
+// The first byte of w (in memory order) that is an escape, or 8 when none is.
+int FirstEscape(uint64_t w) {
+  uint64_t x = ~w;  // escapes become zero bytes; the lowest one flagged is exact
+  uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  return zero ? __builtin_ctzll(zero) >> 3 : 8;
+}
+
+// The literals at `from` before the first escape, from n on, at most `limit`.
+size_t LiteralSpan(const uint8_t* from, size_t n, size_t limit) {
+  for (; n + 8 <= limit; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + n, 8);
+    int escape = FirstEscape(w);
+    if (escape < 8) return n + size_t(escape);
+  }
+  while (n < limit && from[n] != kDeltaEscape) ++n;
+  return n;
+}
+
+// `count` pixels from the packed bytes as their colours: a run fills its colour, a span of
+// literals is looked up in one go.
+bool TakePixels(PackedBytes& in, size_t count, uint16_t* to, const uint16_t* colourTable) {
+  size_t k = 0;
+  while (k < count) {
+    if (in.runLeft) {
+      size_t n = std::min(in.runLeft, count - k);
+      std::fill_n(to + k, n, colourTable[in.runValue]);
+      k += n;
+      in.runLeft -= n;
+      continue;
+    }
+    if (in.at >= in.size) return false;
+    if (in.data[in.at] == kDeltaEscape) {
+      if (!in.StartRun()) return false;
+      continue;
+    }
+    // A literal span, up to the next escape within the count and the data. Its first eight
+    // bytes are looked up at once whatever they are: what the bytes from an escape on wrote lies
+    // within the count and is written again further on. A longer span is found first and then
+    // looked up, so that the lookups do not wait on the search.
+    const uint8_t* from = in.data + in.at;
+    size_t limit = std::min(count - k, in.size - in.at), n = 0;
+    if (limit >= 16) {
+      uint64_t w[2];
+      std::memcpy(w, from, 16);
+      EightColours(w[0], colourTable, to + k);
+      EightColours(w[1], colourTable, to + k + 8);
+      n = size_t(FirstEscape(w[0]));  // at least 1: the first byte is a literal
+      if (n == 8) n += size_t(FirstEscape(w[1]));
+    } else if (limit >= 8) {
+      uint64_t w;
+      std::memcpy(&w, from, 8);
+      EightColours(w, colourTable, to + k);
+      n = size_t(FirstEscape(w));  // at least 1: the first byte is a literal
+    } else {
+      n = LiteralSpan(from, 1, limit);
+      LookUpColours(from, n, to + k, colourTable);
+    }
+    k += n;
+    in.at += n;
+  }
+  return true;
+}
+
+// The record applied from its packed bytes; false at the first thing amiss (the two passes then
+// tell what).
+bool ApplyPackedInOnePass(const uint8_t* packed, size_t packedSize, size_t capacity,
+                          uint16_t* pixels, size_t pixelCount, const uint16_t* colourTable) {
+  if (!packed || packedSize < kDeltaRecordHead) return false;
+  uint32_t unpacked = ReadLe32(packed);
+  if (unpacked < kDeltaRecordHead || unpacked > capacity) return false;
+  size_t body = unpacked - kDeltaRecordHead;
+  size_t pixel = ReadLe32(packed + 4);
+  if (pixel > pixelCount) return false;
+  PackedBytes in{packed + kDeltaRecordHead, packedSize - kDeltaRecordHead};
+  for (size_t read = 0; read < body;) {
+    uint8_t skip, count;
+    if (body - read < 2 || !in.Next(skip) || !in.Next(count)) return false;
+    read += 2;
+    pixel += skip;
+    if (count > body - read || pixel > pixelCount || count > pixelCount - pixel) return false;
+    if (count && !TakePixels(in, count, pixels + pixel, colourTable)) return false;
+    pixel += count;
+    read += count;
+  }
+  return in.Spent();
+}
+
+}  // namespace
+
+StreamCheck ApplyPackedDeltaRecord(const uint8_t* packed, size_t packedSize, size_t capacity,
+                                   uint16_t* pixels, size_t pixelCount, const uint16_t* colourTable,
+                                   std::vector<uint8_t>& scratch) {
+  if (ApplyPackedInOnePass(packed, packedSize, capacity, pixels, pixelCount, colourTable))
+    return StreamCheck::Ok;
+  // A damaged record: the two passes give the fault.
+  if (!packed || packedSize < kDeltaRecordHead) return StreamCheck::ShortRecord;
+  uint32_t unpacked = ReadLe32(packed);
+  if (unpacked > capacity) return StreamCheck::BadPacking;
+  if (scratch.size() < unpacked) scratch.resize(unpacked);
+  StreamCheck check;
+  if (UnpackDeltaRecord(packed, packedSize, scratch.data(), unpacked, &check) < 0) return check;
+  return ApplyDeltaRecord(scratch.data(), unpacked, pixels, pixelCount, colourTable);
 }
 
 size_t UnpackLimit(const StreamHead& head) {
@@ -165,16 +333,8 @@ StreamCheck ReadStreamFrame(const uint8_t* data, size_t size, const StreamHead& 
         break;
       }
       case kStreamPacked: {
-        size_t packedSize = chunk.length - kStreamChunkHead;
-        uint32_t unpacked = ReadLe32(body);
-        if (unpacked > UnpackLimit(head)) return StreamCheck::BadPacking;
-        if (cursor.scratch.size() < unpacked) cursor.scratch.resize(unpacked);
-        StreamCheck unpack;
-        if (UnpackDeltaRecord(body, packedSize, cursor.scratch.data(), cursor.scratch.size(),
-                              &unpack) < 0)
-          return unpack;
-        check = ApplyDeltaRecord(cursor.scratch.data(), unpacked, pixels, head.Pixels(),
-                                 cursor.colours);
+        check = ApplyPackedDeltaRecord(body, chunk.length - kStreamChunkHead, UnpackLimit(head),
+                                       pixels, head.Pixels(), cursor.colours, cursor.scratch);
         if (check != StreamCheck::Ok) return check;
         cursor.position = at + chunk.length;
         return StreamCheck::Ok;

@@ -53,6 +53,14 @@ int64_t UnpackDeltaRecord(const uint8_t* packed, size_t packedSize, uint8_t* tar
 StreamCheck ApplyDeltaRecord(const uint8_t* record, size_t size, uint16_t* pixels,
                              size_t pixelCount, const uint16_t* colourTable);
 
+// A packed record (as UnpackDeltaRecord reads it) applied straight from its packed bytes, without
+// unpacking it first: runs fill their looked-up colour, literal spans are looked up in bulk. The
+// answer, and on Ok the pixels, are those of UnpackDeltaRecord (with UnpackLimit's capacity)
+// followed by ApplyDeltaRecord; on a fault the pixels may differ from theirs.
+StreamCheck ApplyPackedDeltaRecord(const uint8_t* packed, size_t packedSize, size_t capacity,
+                                   uint16_t* pixels, size_t pixelCount, const uint16_t* colourTable,
+                                   std::vector<uint8_t>& scratch);
+
 // The pairs alone, from pixel `start` (a record without its head; the menu animation's runs);
 // with no picture (null) they are only checked.
 StreamCheck ApplyDeltaPairs(const uint8_t* pairs, size_t size, size_t start, uint16_t* pixels,

@@ -121,6 +121,96 @@ TEST(DeltaRecord, AppliesHandMadeRecords) {
   }
 }
 
+// The one-pass reader of packed records against unpacking first and applying after: the same
+// answer for sound and damaged records, and on Ok the same pixels. Its eight-at-a-time path meets
+// escapes at every place in the eight, runs that run on into the next pair's head, and counts
+// that end inside a run.
+TEST(DeltaRecord, OnePassAnswersAsTwoPasses) {
+  constexpr size_t kPixels = 700;
+  auto packed = [](uint32_t start, const Bytes& pairs) {
+    return PackDeltaRecord(Record(start, pairs));
+  };
+  uint32_t seed = 5;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+  // Pairs whose indices mix literals with runs of every length, index 0xFF among them.
+  auto mixed = [&](size_t pairs) {
+    Bytes b;
+    for (size_t p = 0; p < pairs; ++p) {
+      uint8_t count = uint8_t(1 + next() % 60);
+      b.push_back(uint8_t(next() % 3 == 0 ? 0 : next() % 9));
+      b.push_back(count);
+      for (size_t k = 0; k < count;) {
+        uint8_t v = uint8_t(next() % 4 == 0 ? 0xFF : next() % 256);
+        for (size_t run = next() % 2 ? 1 : 1 + next() % 12; run && k < count; --run, ++k)
+          b.push_back(v);
+      }
+    }
+    return b;
+  };
+  auto raw = [](std::initializer_list<uint8_t> body, uint32_t unpacked, uint32_t start = 0) {
+    Bytes r;
+    AppendLe32(r, unpacked);
+    AppendLe32(r, start);
+    r.insert(r.end(), body);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    Bytes record;
+    StreamCheck expected;
+  };
+  Bytes sound = packed(3, mixed(10));
+  Bytes ends = {255, 0, 255, 0, 10, 180};
+  ends.resize(ends.size() + 180, 0xFF);
+  Bytes toEnd = packed(0, ends);
+  Bytes cutShort(sound.begin(), sound.end() - 1), extra = sound;
+  extra.push_back(7);
+  Bytes emptyRunAfter = sound;
+  emptyRunAfter.insert(emptyRunAfter.end(), {kDeltaEscape, 4, 0});
+  const Case cases[] = {
+      {"mixed literals and runs", sound, StreamCheck::Ok},
+      {"(255, 0) skips, then a run of 0xFF to the picture's end", toEnd, StreamCheck::Ok},
+      {"a run on into the next pair's head", raw({0, 4, kDeltaEscape, 0, 5, 2, 9, 9}, 8 + 10),
+       StreamCheck::Ok},
+      {"an empty run after the end", emptyRunAfter, StreamCheck::Ok},
+      {"the data end inside a literal span", cutShort, StreamCheck::BadPacking},
+      {"a literal past the unpacked size", extra, StreamCheck::BadPacking},
+      {"a run past the unpacked size", raw({0, 2, kDeltaEscape, 3, 5}, 8 + 4),
+       StreamCheck::BadPacking},
+      {"an escape without its count", raw({0, 2, 1, kDeltaEscape, 3}, 8 + 4),
+       StreamCheck::BadPacking},
+      {"a skip without its count", raw({0, 1, 5, 3}, 8 + 4), StreamCheck::BadPacking},
+      {"a count past the record", raw({0, 9, 1, 2}, 8 + 4), StreamCheck::BadPacking},
+      {"a count past the picture",
+       raw({kDeltaEscape, 255, 1, 0, kDeltaEscape, 255, 1, 0, 200, 9, kDeltaEscape, 1, 9}, 8 + 15),
+       StreamCheck::PastPicture},
+      {"a start past the picture", raw({0, 1, 5}, 8 + 3, 701), StreamCheck::PastPicture},
+      {"an unpacked size below its head", raw({0, 1, 5}, 7), StreamCheck::ShortRecord},
+      {"a record shorter than its head", Bytes{11, 0, 0, 0, 0}, StreamCheck::ShortRecord},
+      {"an unpacked size beyond the limit", raw({0, 1, 5}, 1u << 30), StreamCheck::BadPacking},
+  };
+  const std::array<uint16_t, 256> table = Table();
+  StreamHead head;
+  head.width = 70, head.height = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> once(kPixels, kUntouched), twice(kPixels, kUntouched);
+    Bytes scratch, unpacked(UnpackLimit(head));
+    EXPECT_EQ(ApplyPackedDeltaRecord(c.record.data(), c.record.size(), UnpackLimit(head),
+                                     once.data(), kPixels, table.data(), scratch),
+              c.expected);
+    StreamCheck check;
+    int64_t n = UnpackDeltaRecord(c.record.data(), c.record.size(), unpacked.data(),
+                                  unpacked.size(), &check);
+    if (n >= 0)
+      check = ApplyDeltaRecord(unpacked.data(), size_t(n), twice.data(), kPixels, table.data());
+    EXPECT_EQ(check, c.expected);
+    if (c.expected == StreamCheck::Ok) {
+      EXPECT_EQ(once, twice);
+    }
+  }
+}
+
 // The record of a type-1 chunk ends with the chunk, two bytes before its recorded size: what
 // follows is the next chunk, not more pairs.
 TEST(DeltaRecord, PlainChunkReadAsRecorded) {

@@ -1,6 +1,8 @@
 // The demo's office scripts run in a whole session: PRE sets the evening's state, INIT counts the
 // visit and starts the clock, which ticks and chimes without taking the player's control.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -131,6 +133,10 @@ TEST(DemoKeywords, EveryKeywordIsUsedAndNoRunnableMacroIncludes) {
   macroProblemHandler = [](const MacroProblem& p) {
     problems.push_back(std::string(p.macro) + ":" + std::to_string(p.line) + ": " + p.text);
   };
+  // MUSIC names a file of the game's folder.
+  char savedRoot[sizeof dataRoot];
+  std::memcpy(savedRoot, dataRoot, sizeof dataRoot);
+  std::snprintf(dataRoot, sizeof dataRoot, "%s/", RV_DEMO_GAME_DIR);
   int global = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/GLOBAL.PAK").c_str());
   ASSERT_GE(global, 0);
   LoadVariables(global);
@@ -180,6 +186,7 @@ TEST(DemoKeywords, EveryKeywordIsUsedAndNoRunnableMacroIncludes) {
   }
   sceneFailHandler = nullptr;
   macroProblemHandler = nullptr;
+  std::memcpy(dataRoot, savedRoot, sizeof dataRoot);
   EXPECT_GE(scenes, 7);
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems[0];
   std::string missing;
