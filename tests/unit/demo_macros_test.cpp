@@ -13,6 +13,7 @@
 #include "audio/music.h"
 #include "audio/sound_output.h"
 #include "frame/app_frame.h"
+#include "formats/game_files.h"
 #include "frame/configuration.h"
 #include "resources/pak_archive.h"
 #include "script/interpreter.h"
@@ -141,6 +142,10 @@ TEST(DemoKeywords, EveryKeywordIsUsedAndNoRunnableMacroIncludes) {
   ASSERT_GE(global, 0);
   LoadVariables(global);
   ClosePak(global);
+  // The two global faces come with the session; their names are all a script needs.
+  for (int set = 0; set < kFirstSceneFace; ++set)
+    std::snprintf(scene.faces[set].name, sizeof scene.faces[set].name, "%s",
+                  kGlobalFaces[set].person);
   const int16_t include = FindKeyword("INCLUDE")->code;
   const std::set<int16_t> starters = {
       FindKeyword("ACTIVEMACRO")->code, FindKeyword("ACTIVEMACROAT")->code,
