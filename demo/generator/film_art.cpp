@@ -242,22 +242,22 @@ void Letters(Canvas& c, int x, int y, Rgb colour, const std::string& text, int f
 }  // namespace
 
 std::vector<Canvas> PaintFuseLabelsFilm(const std::vector<std::string>& labels) {
-  constexpr int kW = 160, kH = 110, kFrames = 8;
+  constexpr int kW = 224, kH = 110, kFrames = 8;
   std::vector<Canvas> frames;
   for (int k = 0; k < kFrames; ++k) {
     // The match flares up in the second frame, then burns down to a steady, flickering flame.
     float light = k == 0 ? 0.25f : k == 1 ? 1.0f : 0.7f + 0.1f * Noise(uint32_t(k * 13 + 5));
     Canvas c(kW, kH);
     c.FillRect(0, 0, kW, kH, Flat(Scale(Hex(0x3a2a24), 0.3f + 0.6f * light)));
-    c.FillRect(16, 8, 144, 100, Flat(Scale(Hex(0x3c4a40), 0.3f + 0.7f * light)));
-    c.FillRect(22, 14, 138, 94, Flat(Scale(Hex(0x1c2420), 0.4f + 0.6f * light)));
+    c.FillRect(16, 8, 208, 100, Flat(Scale(Hex(0x3c4a40), 0.3f + 0.7f * light)));
+    c.FillRect(22, 14, 202, 94, Flat(Scale(Hex(0x1c2420), 0.4f + 0.6f * light)));
     // Two rows of switches, each with its paper label under it; the lower right one is the
     // neon's, its lever up.
     for (size_t n = 0; n < labels.size() && n < 2; ++n) {
       float y = 20 + 38 * float(n);
       c.FillRect(30, y, 44, y + 16, Flat(Scale(Hex(0x908878), light)));
       c.FillRect(34, y + (n ? 2 : 9), 40, y + (n ? 7 : 14), Flat(Scale(Hex(0x202020), light)));
-      c.FillRect(50, y + 2, 134, y + 16, Flat(Scale(Hex(0xe0d4b0), 0.2f + 0.8f * light)));
+      c.FillRect(50, y + 2, 196, y + 16, Flat(Scale(Hex(0xe0d4b0), 0.2f + 0.8f * light)));
       if (k > 0) Letters(c, 54, int(y) + 3, Scale(Hex(0x281810), 0.6f + 0.4f * light), labels[n], 1);
     }
     // The match itself in the hero's fingers at the lower left, and its light.
