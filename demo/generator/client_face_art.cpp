@@ -69,7 +69,7 @@ Canvas PaintPersonFace(const FaceLook& look, Pt eyes, Pt mouth) {
   c.FillPolygon({{18, 128}, {34, 106}, {94, 106}, {110, 128}}, Flat(look.suit));
   c.FillPolygon({{52, 106}, {76, 106}, {64, 128}}, Flat(look.shirt));
   c.FillRect(57, 94, 71, 108, Flat(Scale(look.skin, 0.75f)));  // the neck
-  if (look.spectacles) {  // a bow tie
+  if (look.spectacles) {                                       // a bow tie
     c.FillPolygon({{52, 104}, {63, 109}, {52, 115}}, Flat(look.tie));
     c.FillPolygon({{76, 104}, {65, 109}, {76, 115}}, Flat(look.tie));
     c.FillEllipse(64, 109, 3, 3, Flat(Scale(look.tie, 0.8f)));

@@ -258,7 +258,8 @@ std::vector<Canvas> PaintFuseLabelsFilm(const std::vector<std::string>& labels) 
       c.FillRect(30, y, 44, y + 16, Flat(Scale(Hex(0x908878), light)));
       c.FillRect(34, y + (n ? 2 : 9), 40, y + (n ? 7 : 14), Flat(Scale(Hex(0x202020), light)));
       c.FillRect(50, y + 2, 196, y + 16, Flat(Scale(Hex(0xe0d4b0), 0.2f + 0.8f * light)));
-      if (k > 0) Letters(c, 54, int(y) + 3, Scale(Hex(0x281810), 0.6f + 0.4f * light), labels[n], 1);
+      if (k > 0)
+        Letters(c, 54, int(y) + 3, Scale(Hex(0x281810), 0.6f + 0.4f * light), labels[n], 1);
     }
     // The match itself in the hero's fingers at the lower left, and its light.
     c.Line({6, 104}, {20, 84}, 2.5f, Hex(0xd8c8a0));

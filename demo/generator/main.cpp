@@ -692,8 +692,10 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
   std::vector<PakItem> passerbyFace = PersonFaceFiles("MONTER", kPasserbyFace);
   streetItems.insert(streetItems.end(), passerbyFace.begin(), passerbyFace.end());
   // The fuse box by a match's light: its two labels, the lower one the neon's and the alarm's.
-  std::vector<Canvas> labels = PaintFuseLabelsFilm(
-      {language == 'D' ? "TREPPE" : language == 'P' ? "KLATKA" : "STAIRS", "NEON + ALARM"});
+  std::vector<Canvas> labels = PaintFuseLabelsFilm({language == 'D'   ? "TREPPE"
+                                                    : language == 'P' ? "KLATKA"
+                                                                      : "STAIRS",
+                                                    "NEON + ALARM"});
   for (size_t k = 0; k < labels.size(); ++k)
     streetItems.push_back({Numbered("LABEL", int(k + 1), 1, ".PBM"), Packed(labels[k])});
   std::vector<Canvas> sparks = PaintSparksFilm();
