@@ -23,6 +23,8 @@ struct Office {
   Element matches;         // a tool: the matchbox on the spare hat, not part of the painted room
   Element drawer;          // the desk's top right drawer front, lit as the desk
   Element paper, blotter;  // a loose letter and the blotter it lies under, on the desk top
+  Element basket;          // the wastebasket right of the filing cabinet: the torn photograph
+  Element hat;             // the client's hat, laid on the desk when he takes it off
 };
 Office PaintOffice();
 // The wall clock, an anima of four frames: its minute hand at 12, 3, 6 and 9 o'clock.

@@ -281,6 +281,12 @@ Canvas PaintTool(const std::string& name) {
   } else if (name == "ROZKLAD") {  // a railway timetable booklet
     c.FillRect(8, 6, 32, 36, Flat(Hex(0x28406a)));
     c.FillRect(11, 10, 29, 16, Flat(Hex(0xe0d8c0)));
+  } else if (name == "ZDJECIE") {  // half a torn photograph: a man's head and shoulders
+    c.FillPolygon({{5, 6}, {30, 5}, {27, 18}, {33, 24}, {29, 35}, {6, 35}}, Flat(Hex(0xd8d0b8)));
+    c.FillRect(8, 9, 27, 32, Flat(Hex(0x6a6458)));
+    c.FillEllipse(17, 18, 5, 6, Flat(Hex(0xb8ab94)));
+    c.FillRect(11, 11, 23, 14, Flat(Hex(0x3a3026)));  // the checked cap
+    c.FillPolygon({{8, 32}, {11, 25}, {23, 25}, {26, 32}}, Flat(Hex(0x302c28)));
   } else if (name == "KLUCZYK") {  // the car's small spare key
     c.FillEllipse(12, 20, 6, 6, Flat(Hex(0xb09040)));
     c.FillEllipse(12, 20, 2.5f, 2.5f, Flat(Hex(0x000000)), 0.0f);

@@ -611,6 +611,9 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
       {"SPINKA.BM", Plain16(PaintTool("SPINKA"))},
       {"WIZYTOWKA.BM", Plain16(PaintTool("WIZYTOWKA"))},
       {"WYTRYCH.BM", Plain16(PaintTool("WYTRYCH"))},
+      {"ZDJECIE.BM", Plain16(PaintTool("ZDJECIE"))},
+      {"KOSZ.BM", Plain16(office.basket.picture)},
+      {"KAPELUSZ.PBM", Packed(office.hat.picture)},  // 8-bit: the lamp brightens its palette
       {"KROK1.PSD", EncodeAdpcmMono(Footstep(0), kNoLoop)},
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"ZEGAR.PSD", EncodeAdpcmMono(ClockTick(), kNoLoop)},

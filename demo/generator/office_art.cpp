@@ -234,6 +234,30 @@ Canvas PaintLetter() {
   return l;
 }
 
+// A wicker wastebasket, tapering to its foot, with a crumpled sheet showing over its rim.
+// 30 x 38, its foot on the floor at its bottom.
+Canvas PaintWastebasket() {
+  Canvas b(30, 38);
+  Rgb wicker = Hex(0x7a5a32), dark = Hex(0x4a3418);
+  b.FillPolygon({{1, 8}, {29, 8}, {25, 38}, {5, 38}}, Flat(wicker));
+  for (float y = 12; y < 38; y += 5) b.Line({2, y}, {28, y}, 1.0f, dark, 0.8f);
+  for (float x = 6; x < 27; x += 5) b.Line({x, 9}, {x * 0.85f + 2.5f, 37}, 1.0f, dark, 0.6f);
+  b.FillEllipse(15, 8, 14, 3, Flat(Hex(0x2a1c0c)));  // the opening
+  b.FillEllipse(12, 6, 7, 5, Flat(Hex(0xd8d0b8)));   // the crumpled sheet
+  b.Line({8, 5}, {15, 8}, 1.0f, Hex(0x9a9480));
+  return b;
+}
+
+// The client's grey felt hat, seen from the front: brim, crown and band. 34 x 16.
+Canvas PaintHat() {
+  Canvas h(34, 16);
+  h.FillEllipse(17, 13, 16, 3, Flat(Hex(0x4a4c50)));
+  h.FillPolygon({{7, 13}, {9, 2}, {25, 2}, {27, 13}}, Flat(Hex(0x5a5c62)));
+  h.FillRect(8, 9, 26, 12, Flat(Hex(0x202024)));
+  h.Line({12, 3}, {22, 3}, 1.5f, Hex(0x3a3c40));  // the crease
+  return h;
+}
+
 // A thing on the desk top under the lamp: its own colours, warmed and shaded as the room is
 // where it lies.
 Canvas LitSheet(const Canvas& room, const Element& e) {
@@ -289,7 +313,10 @@ Office PaintOffice() {
   chair.picture = LitSheet(c, chair);
   Element rug{PaintRugBorder(), int(kRugLeft), int(kRugTop)};
   rug.picture = LitSheet(c, rug);
-  return {c, desk, lamp, cabinet, chair, rug, {PaintMatches(), 477, 131}, drawer, paper, blotter};
+  Element basket{PaintWastebasket(), 112, 334};
+  basket.picture = LitSheet(c, basket);
+  return {c,      desk,    lamp,   cabinet, chair, rug, {PaintMatches(), 477, 131}, drawer, paper,
+          blotter, basket, {PaintHat(), 0, 500}};
 }
 
 Canvas PaintFan(int frame) {

@@ -1,17 +1,26 @@
 // The demo's office scripts run in a whole session: PRE sets the evening's state, INIT counts the
 // visit and starts the clock, which ticks and chimes without taking the player's control.
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound_output.h"
 #include "frame/app_frame.h"
 #include "frame/configuration.h"
+#include "resources/pak_archive.h"
 #include "script/interpreter.h"
+#include "script/macro_compiler.h"
+#include "script/macros.h"
 #include "script/variables.h"
 #include "session/game_init.h"
 #include "session/session_state.h"
 #include "session_fixture.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -109,6 +118,76 @@ TEST_F(DemoSoundTest, TheOfficeSoundsPlayInOrder) {
   double before = rms(downMs - 600, downMs - 20), after = rms(downMs + 20, downMs + 600);
   EXPECT_LT(after, before * 0.6) << before << " then " << after;
   EXPECT_GT(after, 0);
+}
+
+// Every scene of the generated game compiles without a problem, and together their scripts use
+// every keyword of the language. INCLUDE stands only in a macro nothing can start: run, it
+// would show the unknown-command line and wait for a key.
+TEST(DemoKeywords, EveryKeywordIsUsedAndNoRunnableMacroIncludes) {
+  namespace fs = std::filesystem;
+  static std::vector<std::string> problems;
+  problems.clear();
+  sceneFailHandler = [](const char* message) { throw std::runtime_error(message); };
+  macroProblemHandler = [](const MacroProblem& p) {
+    problems.push_back(std::string(p.macro) + ":" + std::to_string(p.line) + ": " + p.text);
+  };
+  int global = OpenPak((std::string(RV_DEMO_GAME_DIR) + "/GLOBAL.PAK").c_str());
+  ASSERT_GE(global, 0);
+  LoadVariables(global);
+  ClosePak(global);
+  const int16_t include = FindKeyword("INCLUDE")->code;
+  const std::set<int16_t> starters = {
+      FindKeyword("ACTIVEMACRO")->code, FindKeyword("ACTIVEMACROAT")->code,
+      FindKeyword("ACTIVEMACROANIMA")->code, FindKeyword("MACRODESTRUCTOR")->code};
+  std::set<int16_t> used;
+  int scenes = 0;
+  for (const auto& file : fs::directory_iterator(fs::path(RV_DEMO_GAME_DIR) / "ACTION")) {
+    if (file.path().extension() != ".PHK") continue;
+    int archive = OpenPak(file.path().string().c_str());
+    ASSERT_GE(archive, 0) << file.path();
+    std::string sceneFile;
+    for (const PakEntry& e : pakArchives[archive].directory) {
+      std::string name = e.name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".CCG") sceneFile = name;
+    }
+    ASSERT_FALSE(sceneFile.empty()) << file.path();
+    sceneArchive = archive;
+    try {
+      LoadScene(sceneFile.c_str());
+    } catch (const std::runtime_error& stop) {
+      ADD_FAILURE() << sceneFile << " does not load: " << stop.what();
+    }
+    ++scenes;
+    // The macros some command starts; the others start only by their names' own rules.
+    std::set<std::string> started;
+    for (int i = 0; i < macroTables.commandCount; ++i) {
+      const Command& c = macroTables.commands[i];
+      used.insert(c.code);
+      if (starters.count(c.code)) started.insert(c.text1);
+    }
+    for (int m = 0; m < macroTables.macroCount; ++m) {
+      const Macro& macro = macroTables.macros[m];
+      std::string name = macro.name;
+      bool runnable = started.count(name) || name == "PRE" || name == "INIT" ||
+                      name.find('-') != std::string::npos || name.rfind("CO", 0) == 0 ||
+                      name.rfind("~", 0) == 0;
+      for (int i = macro.first; runnable && i < macro.first + macro.count; ++i)
+        EXPECT_NE(macroTables.commands[i].code, include)
+            << sceneFile << ": macro " << name << " can run and holds INCLUDE";
+    }
+    ClosePak(archive);
+    sceneArchive = -1;
+  }
+  sceneFailHandler = nullptr;
+  macroProblemHandler = nullptr;
+  EXPECT_GE(scenes, 7);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems[0];
+  std::string missing;
+  for (int code = 0; code < 256; ++code) {
+    const Keyword* k = KeywordOfCode(code);
+    if (k && !used.count(k->code)) missing += std::string(" ") + k->keyword;
+  }
+  EXPECT_EQ(missing, "") << "keywords no demo script uses";
 }
 
 }  // namespace
