@@ -17,6 +17,7 @@ TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
       "at 200f capture \"a b.png\"\n"
       "at present 3 window close\n"
       "expect exit 1\n"
+      "expect dialogs 0\n"
       "expect stdout \"OK. Bye!\"\n");
   ASSERT_TRUE(s.errors.empty()) << s.errors[0];
   EXPECT_EQ(s.env.refreshSequence, (std::vector<int>{87, 87, 87}));
@@ -33,6 +34,7 @@ TEST(ScenarioScript, ReadsSettingsItemsAndExpectations) {
   EXPECT_EQ(s.items[1].words[1], "a b.png");
   EXPECT_EQ(s.items[2].time, 3u);
   EXPECT_EQ(s.expect.exitCode, 1);
+  EXPECT_EQ(s.expect.dialogCount, 0);
   EXPECT_EQ(s.expect.stdoutContains[0], "OK. Bye!");
 }
 

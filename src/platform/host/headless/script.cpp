@@ -203,7 +203,9 @@ bool ParseExpect(Scenario& s, const std::vector<std::string>& w) {
     return true;
   }
   if (w.size() != 3) return false;
-  if (w[1] == "exit" && ParseInt(w[2], v))
+  if (w[1] == "dialogs" && ParseInt(w[2], v) && v >= 0)
+    s.expect.dialogCount = v;
+  else if (w[1] == "exit" && ParseInt(w[2], v))
     s.expect.exitCode = static_cast<int>(v);
   else if (w[1] == "stdout")
     s.expect.stdoutContains.push_back(w[2]);
@@ -520,6 +522,9 @@ std::vector<std::string> CheckExpectations(const Expectations& e, int exitCode, 
     else if (std::adjacent_find(lines.begin(), lines.end(), std::not_equal_to<>()) != lines.end())
       failed.push_back("the lines holding \"" + same.text + "\" differ");
   }
+  if (e.dialogCount && long(b.DialogTranscript().size()) != *e.dialogCount)
+    failed.push_back(std::to_string(b.DialogTranscript().size()) +
+                     " dialogs were shown, expected " + std::to_string(*e.dialogCount));
   for (const std::string& text : e.dialogContains) {
     bool found = false;
     for (const std::string& line : b.DialogTranscript())

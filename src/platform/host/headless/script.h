@@ -21,6 +21,7 @@ struct Expectations {
   };
   std::vector<SameLines> sameLines;
   std::vector<std::string> dialogContains;
+  std::optional<long> dialogCount;            // exactly this many system dialogs were shown
   std::vector<std::string> soundContains;     // some line of the sound trace holds each
   std::vector<std::string> registryContains;  // the registry file holds each after the run
   // The run's savegame folder holds each file (of the size, when one is given) after the run,
