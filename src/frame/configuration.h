@@ -6,6 +6,11 @@
 
 #include "formats/config_record.h"
 
+// The language of every text the game shows, chosen when the program was built: 'D' German,
+// 'P' Polish, any other letter English. It is defined alone in frame/build_language.cpp, so
+// that a program in another language differs from this one in that file only.
+extern const char languageLetter;
+
 // Owned here; the option pages edit `config` in place and call SaveConfiguration afterwards.
 extern Config config;
 extern uint16_t inWindow;      // low 16 bits of "InWindow"; 0 when not read

@@ -366,7 +366,7 @@ void InitWindows(int (*quitTest)()) {
 int ErrorQuestionBox(const char* text, const char* first, const char* second) {
   if (std::this_thread::get_id() != gui.thread) {
     LogLine("A file error off the main thread is not asked about: %s", text ? text : "");
-    return 0;
+    return -1;
   }
   return QuestionBox(text, kLargeFont, gui.labelOutline, gui.labelFill, first, second);
 }

@@ -14,7 +14,9 @@
 #include "platform/host/common/shared_word.h"
 
 constexpr int kMaxWindows = 10, kMaxControls = 51, kWindowKeys = 10;
-constexpr int kLabelSize = 20, kSecondLabelSize = 30, kControlNameSize = 21;
+// A label holds 31 characters: the German menu's buttons "Neues Spiel beginnen" and "Aktuelles
+// Spiel speichern" (20 and 25) do not fit 19.
+constexpr int kLabelSize = 32, kSecondLabelSize = 30, kControlNameSize = 21;
 constexpr int kShadowMargin = 4, kShadowLevel = 6;
 constexpr int kWindowDepthBase = 1000, kWindowDepthStep = 50;
 constexpr int kTrackOffset = 23, kTrackLength = 170, kKnobRise = 8;
@@ -119,7 +121,7 @@ int RunChoiceIndex(int id);
 
 // The I/O error box in full screen: QuestionBox in the large font. The toolkit is the main
 // thread's; asked from another thread (the sound streamer reading music) it opens nothing, logs
-// one line and answers 0, as if cancelled.
+// one line and answers -1, so that the file operation gives up and the program goes on.
 int ErrorQuestionBox(const char* text, const char* first, const char* second);
 
 // The text editor of a text field: the text it ends with (accepted), or one that begins with 27.

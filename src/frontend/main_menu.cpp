@@ -27,10 +27,6 @@
 #include "platform/input.h"
 #include "resources/pak_archive.h"
 
-#ifndef RV_LANGUAGE_LETTER
-#define RV_LANGUAGE_LETTER 'E'
-#endif
-
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480, kScreenPixels = kScreenW * kScreenH;
@@ -438,8 +434,7 @@ int MainMenu(uint16_t soundAvailable, int (*quitTest)()) {
   AfterPresentHook = NoPresentHook;
   compositor.background = nullptr;
   ClearSprites();
-  const char letter = RV_LANGUAGE_LETTER;
-  FrontTexts texts = MakeFrontTexts(letter);
+  FrontTexts texts = MakeFrontTexts(languageLetter);
   LogLine("Main menu: %d archives open", OpenArchives());
   view.scrollX = 0;
   display.viewX = 0;
@@ -460,7 +455,7 @@ int MainMenu(uint16_t soundAvailable, int (*quitTest)()) {
   config.introPending = 0;
   InitWindows(quitTest);
 
-  RunLogos(letter);
+  RunLogos(languageLetter);
   if (soundAvailable)
     PlayFadedMenuMusic(GamePath(std::string("MUSIC\\") + kMenuMusic).c_str(), 0, 1);
   RevealBackground();

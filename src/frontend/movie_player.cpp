@@ -133,10 +133,24 @@ bool Due() {
   return movie.due - Elapsed() < 2;
 }
 
+// Once the shown page is used up, the page being read is shown.
+void ShowNextPageWhenUsedUp() {
+  if (movie.framePos >= movie.shownPageSize && movie.pageShown != movie.pageReading) {
+    movie.pageShown = movie.pageReading;
+    movie.shownPageSize = movie.pageSize;
+    movie.framePos = 0;
+  }
+}
+
+// The next frame may lie on the page being read: it becomes available as soon as its record is
+// there, not only once the whole page is (on a slow medium a page takes many seconds).
 void ReadMore() {
   uint32_t size = 0;
-  while (movie.pageRead < ReadLimit() && (!Due() || FrameAvailable(size) != 1))
-    if (ReadPieces(kReadPiece) == 0) break;
+  for (;;) {
+    ShowNextPageWhenUsedUp();
+    if (movie.pageRead >= ReadLimit() || (Due() && FrameAvailable(size) == 1)) return;
+    if (ReadPieces(kReadPiece) == 0) return;
+  }
 }
 
 // --- Drawing -----------------------------------------------------------------------------------
@@ -256,18 +270,64 @@ void CreditsOverlays(uint32_t frame) {
   if (s >= kCycleFirst && s <= kCycleLast)
     DrawKeyed16(movie.cycle[frame % 3].get(), kCycleX, kCycleY, movie.background.get());
   // The fade segment lowers the sound evenly to silence at its last frame.
-  if (s == kFadeSegment && Sound() && movie.segment.frames > 0) {
+  if (s == kFadeSegment && Sound() && !movie.muted && movie.segment.frames > 0) {
     uint32_t n = movie.segment.frames, left = n - 1 - std::min(frame, n - 1);
     SetChannelVolume(1, int(uint32_t(MovieVolume()) * left / n));
   }
 }
 
+// Counts what the channel played since it was last looked at. The player looks at least once a
+// frame or a late read, far more often than the ring's five seconds.
+void CountPlayed() {
+  uint32_t position = ChannelPosition(1) % kAvxRingBytes;
+  movie.soundPlayed += (position + kAvxRingBytes - movie.channelSeen) % kAvxRingBytes;
+  movie.channelSeen = position;
+}
+
+// How far the fed sound runs ahead of the playing position, in ticks: below 0 once the channel
+// has run past what was fed and plays what the ring held before.
+int32_t SoundLead() {
+  CountPlayed();
+  return int32_t((int64_t(movie.soundFed) - int64_t(movie.soundPlayed)) / kLeadBytesPerTick);
+}
+
+void Mute() {
+  if (!Sound() || movie.muted) return;
+  SetChannelVolume(1, 0);
+  movie.muted = true;
+}
+
+// The sound comes back at the volume it started with once what plays is the movie's own again.
+void UnmuteWhenCaughtUp() {
+  if (!movie.muted || SoundLead() <= 0) return;
+  SetChannelVolume(1, MovieVolume());
+  movie.muted = false;
+}
+
+// The channel has run past what was fed (the pictures stalled): the sound is set up again to
+// follow the pictures from here, rather than the pictures racing after the sound. What the
+// ring holds between the playing position and the new write position is silenced, so nothing
+// stale plays; the fed sound stands its usual lead ahead of the channel again.
+void FollowThePictures() {
+  uint32_t gap = uint32_t(kSoundLead) * kLeadBytesPerTick;
+  uint32_t from = movie.channelSeen & ~3u;
+  uint8_t* ring = movieBuffers.ring.get();
+  uint32_t first = std::min(gap, kAvxRingBytes - from);
+  std::memset(ring + from, 0, first);
+  std::memset(ring, 0, gap - first);
+  movie.ringWrite = (from + gap) % kAvxRingBytes;
+  movie.soundFed = movie.soundPlayed + gap;
+}
+
 void FeedSound(const AvxRecord& rec) {
   if (!Sound()) return;
-  uint32_t position = ChannelPosition(1) % kAvxRingBytes;
-  int32_t distance =
-      int32_t((movie.ringWrite + kAvxRingBytes - position) % kAvxRingBytes / kLeadBytesPerTick);
-  movie.due += distance - kSoundLead;
+  int32_t lead = SoundLead();
+  if (lead < 0) {
+    FollowThePictures();
+    lead = kSoundLead;
+  }
+  // A little behind its sound, the pictures hurry; ahead of it, they wait.
+  movie.due += lead - kSoundLead;
   uint32_t bytes = rec.soundBytes * 4;
   uint8_t* decoded = movieBuffers.decode.get();
   SetDecoderPiece(movie.decoder, rec.sound, rec.soundBytes, decoded, kAvxDecodeBytes, bytes);
@@ -277,6 +337,8 @@ void FeedSound(const AvxRecord& rec) {
   std::memcpy(ring + movie.ringWrite, decoded, first);
   std::memcpy(ring, decoded + first, bytes - first);
   movie.ringWrite = (movie.ringWrite + bytes) % kAvxRingBytes;
+  movie.soundFed += bytes;
+  UnmuteWhenCaughtUp();
 }
 
 // One frame record: 1 drawn, 0 the last frame of the last segment, -1 refused.
@@ -388,7 +450,8 @@ int OpeningStep() {
         PlayBuffer(1, movieBuffers.ring.get(), kAvxRingBytes, 0, kAvxRingBytes, 0x1012,
                    kAvxSampleRate, 64, 127);
         SetChannelVolume(1, MovieVolume());
-        movie.lastChannelPos = ChannelPosition(1) % kAvxRingBytes;
+        movie.lastChannelPos = movie.channelSeen = ChannelPosition(1) % kAvxRingBytes;
+        movie.soundFed = kAvxRingStart;
       }
       MarkFrame();
       movie.step = 0;
@@ -497,16 +560,18 @@ int OpenMovie(const char* path, int mode) {
 int PlayMovieStep() {
   if (!movie.open) return -1;
   if (movie.step != 0) return OpeningStep();
+  if (Sound()) CountPlayed();
   if (movie.stall >= kMovieStallLimit) {
-    // The muted ring plays on, so the channel always moves: the recovery goes on without
-    // waiting for it to stand still.
-    if (Sound()) SetChannelVolume(1, MovieVolume());
+    // The reading has caught up. The muted ring plays on, so the channel always moves: the
+    // recovery does not wait for it to stand still. The sound comes back once the pictures
+    // have caught up with it too.
+    UnmuteWhenCaughtUp();
     movie.stall = 0;
     movie.due = 0;
     MarkFrame();
   }
   if (movie.due - Elapsed() < -kMovieLateTicks) {
-    if (Sound()) SetChannelVolume(1, 0);
+    Mute();
     movie.due = 10;
     MarkFrame();
     uint32_t n = ReadPieces(kLatePiece);
@@ -514,6 +579,7 @@ int PlayMovieStep() {
     if (n == 0) {
       uint32_t size = 0;
       bool atEnd = movie.fileRead >= movie.fileSize || movie.pagesEnded;
+      ShowNextPageWhenUsedUp();
       if (atEnd && FrameAvailable(size) != 1 && ++movie.deadEnds >= kDeadEndLimit)
         return Fail("the file ends before the movie's last frame");
       movie.stall = kMovieStallLimit;
@@ -524,11 +590,7 @@ int PlayMovieStep() {
   }
   if (Due()) {
     if (movie.due > 0) WaitSinceMark(uint32_t(movie.due) * 5);
-    if (movie.framePos >= movie.shownPageSize && movie.pageShown != movie.pageReading) {
-      movie.pageShown = movie.pageReading;
-      movie.shownPageSize = movie.pageSize;
-      movie.framePos = 0;
-    }
+    ShowNextPageWhenUsedUp();
     uint32_t recordSize = 0;
     int available = FrameAvailable(recordSize);
     if (available < 0) return Fail(AvxCheckText(AvxCheck::BadRecord));

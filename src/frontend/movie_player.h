@@ -42,6 +42,12 @@ struct MoviePlayer {
   int32_t frameTicks = 10;
   int32_t due = 0;  // ticks after the frame start mark
   uint32_t ringWrite = 0, lastChannelPos = 0;
+  // The sound fed into the ring and the sound the channel has played, in bytes since it started,
+  // so that the lead is known even after the channel has run past what was fed; and whether the
+  // channel is muted because the movie fell behind.
+  uint64_t soundFed = 0, soundPlayed = 0;
+  uint32_t channelSeen = 0;  // the channel's ring position when soundPlayed was last counted
+  bool muted = false;
   DecoderState decoder;
   uint16_t palette[256] = {};      // 5-6-5, as loaded
   uint16_t drawPalette[256] = {};  // in the display's form
@@ -51,7 +57,7 @@ struct MoviePlayer {
   int subtitleX = 0, subtitleY = 0, subtitleW = 0, subtitleH = 0;  // drawn last frame
   int stall = 0;
   uint32_t framesDrawn = 0;  // since the movie opened
-  int deadEnds = 0;  // stalls at the end of the file without a frame to show
+  int deadEnds = 0;          // stalls at the end of the file without a frame to show
   // Mode 1: a record's pixels converted to 16 bits. Mode 2: the credits pictures.
   std::unique_ptr<uint16_t[]> subtitlePicture;
   Picture16Ptr background, cycle[3];

@@ -13,22 +13,17 @@
 #include "platform/host/common/spawn.h"
 #include "platform/host/host.h"
 
-#ifndef RV_LANGUAGE_LETTER
-#define RV_LANGUAGE_LETTER 'E'
-#endif
-
 SavegameMenuHooks savegameMenuHooks;
 
 namespace {
 
-constexpr char kLetter = RV_LANGUAGE_LETTER;
 constexpr int kLoadTitleSlot = 1, kSaveTitleSlot = 2, kOkSlot = 35;
 constexpr int kWriteErrorSlot = 40, kReadErrorSlot = 41;
 constexpr uint32_t kMenuWaitMs = 200;
 
 // The replace question of the save chooser; %s is the file's name.
 const char* ReplaceQuestionFormat() {
-  switch (kLetter) {
+  switch (languageLetter) {
     case 'D':
       return "%s existiert bereits.\nMöchten Sie die Datei ersetzen?";
     case 'P':
@@ -112,7 +107,7 @@ bool ChooseLoadFile(const char* title, const char* folder, std::string& path) {
 void SaveMenu() {
   std::string folder = GamePath("SAVEGAME");
   WaitMs(kMenuWaitMs);
-  std::string title = SavegameMenuTitle(kLetter, true);
+  std::string title = SavegameMenuTitle(languageLetter, true);
   std::string path;
   bool chosen = ChooseSaveFile(title.c_str(), folder.c_str(), path);
   appFrame.chooserOpen = false;
@@ -123,7 +118,7 @@ void SaveMenu() {
 void LoadMenu() {
   WaitMs(kMenuWaitMs);
   std::string folder = GamePath("SAVEGAME");
-  std::string title = SavegameMenuTitle(kLetter, false);
+  std::string title = SavegameMenuTitle(languageLetter, false);
   std::string path;
   bool chosen = ChooseLoadFile(title.c_str(), folder.c_str(), path);
   appFrame.chooserOpen = false;

@@ -13,6 +13,7 @@
 #include "platform/host/common/host_file.h"
 #include "platform/host/common/paths.h"
 #include "platform/host/common/process_lock.h"
+#include "platform/host/host.h"
 #include "platform/input.h"
 #include "resources/pak_archive.h"
 
@@ -64,15 +65,19 @@ const ErrorKind& KindOf(int code) {
   __builtin_unreachable();
 }
 
-// Asks the player; true for the first button (Retry or OK), false for Cancel.
-bool AskFirstButton(char* text, bool retry, bool fullScreen) {
+enum class Answer { First, Cancel, NotAsked };
+
+// Asks the player: the first button (Retry or OK), Cancel, or nothing when the game's box could
+// not ask.
+Answer AskFirstButton(char* text, bool retry, bool fullScreen) {
   if (fullScreen && fullScreenQuestionBox) {
     FullScreenBoxText(text);
-    return fullScreenQuestionBox(text, retry ? "RETRY" : "OK", "CANCEL") == 1;
+    int answer = fullScreenQuestionBox(text, retry ? "RETRY" : "OK", "CANCEL");
+    return answer == 1 ? Answer::First : answer < 0 ? Answer::NotAsked : Answer::Cancel;
   }
   host::BoxButtons buttons = retry ? host::BoxButtons::RetryCancel : host::BoxButtons::OkCancel;
   int id = host::Get().dialogs->MessageBox(text, kCaption, buttons);
-  return id == (retry ? host::kIdRetry : host::kIdOk);
+  return id == (retry ? host::kIdRetry : host::kIdOk) ? Answer::First : Answer::Cancel;
 }
 
 void PauseSound() {
@@ -93,7 +98,15 @@ void CopyName(char (&to)[kNameCapacity], const char* name) {
 }
 
 host::Stream* OpenStream(const char* name, const char* mode) {
+  host::FileWatch* watch = host::Get().files;
+  if (watch && !watch->Present(name)) return nullptr;
   return host::StreamOpen(host::ResolvePath(name), mode);
+}
+
+size_t ReadStream(PlainFile& f, void* dest, size_t count) {
+  size_t got = host::StreamRead(f.stream, dest, count);
+  if (host::FileWatch* watch = host::Get().files) watch->AfterRead(f.name);
+  return got;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,12 +202,15 @@ bool DefaultIoErrorHandler(int8_t code, const char* name) {
   }
   char text[kBoxText];
   std::snprintf(text, sizeof text, "%s%s", kind.head, name ? name : "");
-  bool first = AskFirstButton(text, kind.retry, fullScreen);
+  Answer answer = AskFirstButton(text, kind.retry, fullScreen);
   SetInputActive(1);
   if (fileLayerSound.resume) fileLayerSound.resume();
   PauseFrameClock(1);
   if (fullScreen) frameClock.tickCount = ticks;  // no game time passed while the box was up
-  if (!first) EndAfterCancel();
+  // Nobody was asked (an error on the sound streamer's thread): the operation gives up and its
+  // caller deals with the failure. Ending the program from that thread would stop its own timer.
+  if (answer == Answer::NotAsked) return false;
+  if (answer == Answer::Cancel) EndAfterCancel();
   return kind.retry;
 }
 
@@ -248,7 +264,7 @@ int ReadFile(int handle, void* dest, int32_t count) {
   if (count <= 0) return 0;
   PlainFile& f = openFiles[handle];
   for (;;) {
-    size_t got = host::StreamRead(f.stream, dest, static_cast<size_t>(count));
+    size_t got = ReadStream(f, dest, static_cast<size_t>(count));
     if (got == static_cast<size_t>(count)) return 0;
     if (!fileErrorHandler(kReadError, f.name)) return kReadError;
     if (got > 0 && !host::StreamSeek(f.stream, -static_cast<int64_t>(got), host::kSeekCur))

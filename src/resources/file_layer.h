@@ -35,8 +35,9 @@ extern PlainFile openFiles[kOpenFiles];
 // The two handler slots: plain files, and archives (for bad handles and a full table).
 extern IoErrorHandler fileErrorHandler;
 extern IoErrorHandler pakErrorHandler;
-// The game's own two-button box for full screen (1 = the first button). Until the GUI installs
-// it, full screen asks through the system's box too.
+// The game's own two-button box for full screen: 1 the first button, 0 the second, -1 it could
+// not ask (the box belongs to the main thread; the operation then gives up, and the program
+// goes on). Until the GUI installs it, full screen asks through the system's box too.
 extern int (*fullScreenQuestionBox)(const char* text, const char* first, const char* second);
 // The sound layer as the error box needs it: paused while the box is up, stopped when the player
 // cancels. The start-up code installs it; a missing call does nothing.

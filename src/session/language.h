@@ -3,11 +3,7 @@
 
 #include <string>
 
-// The build setting: 'D' German, 'P' Polish, any other letter English.
-#ifndef RV_LANGUAGE_LETTER
-#define RV_LANGUAGE_LETTER 'E'
-#endif
-constexpr char languageLetter = RV_LANGUAGE_LETTER;
+#include "frame/configuration.h"  // languageLetter, the build's language
 
 // The menu texts; the numbers are the slots of the table.
 enum MenuText {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,8 +20,12 @@
 #include "draw/text.h"
 #include "draw/view.h"
 #include "frontend/credits.h"
+#include "frontend/ingame_menu.h"
 #include "headless_fixture.h"
+#include "platform/host/common/host_file.h"
 #include "platform/host/common/process_lock.h"
+#include "resources/file_layer.h"
+#include "session/language.h"
 
 namespace {
 
@@ -166,8 +173,41 @@ TEST_F(GuiTest, ErrorBoxOnlyOnTheMainThread) {
     windows = gui.windowCount;
   });
   streamer.join();
-  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(answer, -1);
   EXPECT_EQ(windows, 0);
+}
+
+// The same through the file layer: a read that fails on the streamer's thread in full screen
+// opens no box, logs one line and gives up; the program goes on (a Cancel would end it).
+TEST_F(GuiTest, FileErrorOffTheMainThreadGivesUp) {
+  std::string path = (std::filesystem::temp_directory_path() / "rv_gui_streamer_read.bin").string();
+  std::ofstream(path, std::ios::binary) << std::string(64, 'x');
+  display.state = 1;
+  display.flags = kDisplayFullScreen;
+  fullScreenQuestionBox = ErrorQuestionBox;
+  int file = OpenFile(path.c_str(), "rb");
+  ASSERT_GE(file, 0);
+  size_t out = b().StdoutText().size();
+  int result = 0, windows = -1;
+  std::thread streamer([&] {
+    host::InjectFileFault(host::FileFault::Read, 1);
+    uint8_t bytes[16];
+    result = ReadFile(file, bytes, sizeof bytes);
+    windows = gui.windowCount;
+  });
+  streamer.join();
+  EXPECT_EQ(result, kReadError);
+  EXPECT_EQ(windows, 0);
+  std::string log = b().StdoutText().substr(out);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("not asked about:     ## # READ ERROR!"), std::string::npos) << log;
+  uint8_t again[16];
+  EXPECT_EQ(ReadFile(file, again, sizeof again), 0) << "the file is still open and readable";
+  CloseFile(file);
+  fullScreenQuestionBox = nullptr;
+  display.state = 0;
+  display.flags = kDisplayWindowed;
+  std::filesystem::remove(path);
 }
 
 TEST_F(GuiTest, ChoiceAndListBoxesKeepWhatFits) {
@@ -225,6 +265,40 @@ TEST_F(GuiTest, ChoiceBoxTakesAQueuedAnswer) {
   gui.forcedControl = 1;
   EXPECT_EQ(RunChoiceIndex(id), 0);
   CloseGuiWindow(id);
+}
+
+// The in-game menu's eight buttons carry their slots' texts whole in every language: the first
+// is slot 36, "Neues Spiel beginnen" in German, and the German "Save" is 25 characters long.
+TEST_F(GuiTest, InGameMenuButtonsInEachLanguage) {
+  const int slots[] = {kMenuNewGame,       kMenuLoad,  kMenuSave, kMenuGameControls,
+                       kMenuAudioControls, kMenuAbout, kMenuQuit, kMenuResume};
+  struct Case {
+    char letter;
+    const char *first, *save;
+  } cases[] = {{'E', "Start a new game", "Save the game"},
+               {'D', "Neues Spiel beginnen", "Aktuelles Spiel speichern"},
+               {'P', nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SetLanguageTexts(c.letter);
+    inGameMenu.texts = texts.menu;
+    std::vector<std::string> labels;
+    After(50, [&] {
+      const GuiWindow& w = gui.windows[1];
+      for (int i = 1; i <= w.controlCount; ++i) labels.push_back(w.controls[i].label);
+      input.lastChar = kEscapeChar;
+    });
+    After(80, [] { input.lastChar = 0; });
+    InGameMenu();
+    ASSERT_EQ(labels.size(), 8u) << c.letter;
+    if (c.first) {
+      EXPECT_EQ(labels[0], c.first) << c.letter;
+      EXPECT_EQ(labels[2], c.save) << c.letter;
+    }
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], texts.menu[slots[i]]);
+    EXPECT_EQ(gui.windowCount, 0) << "Escape left the menu";
+  }
+  SetLanguageTexts(languageLetter);
+  inGameMenu.texts = nullptr;
 }
 
 TEST_F(GuiTest, WindowOverScrolledSceneHasShadowAndOwnPixels) {

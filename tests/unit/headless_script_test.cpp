@@ -1,6 +1,10 @@
 // Scenario scripts: what they parse into, what they refuse, and input arriving as scheduled.
+#include <filesystem>
+#include <fstream>
+
 #include "headless_fixture.h"
 #include "platform/host/headless/script.h"
+#include "resources/file_layer.h"
 
 namespace {
 
@@ -42,7 +46,8 @@ TEST(ScenarioScript, NamesEveryLineItCannotRead) {
   const char* bad[] = {"at 5 key F5",          "at 5s key NOSUCHKEY",   "at 5s dance",
                        "set depth deep",       "expect colour blue",    "at 5s window explode",
                        "at 5s click sideways", "answer maybe",          "at 5s mouse 3",
-                       "set var KEYFOUND",     "set var KEYFOUND 40000"};
+                       "set slowread A.AVX",   "set slowread A.AVX -5", "at 5s slowread A.AVX",
+                       "set missing",          "set var KEYFOUND",      "set var KEYFOUND 40000"};
   for (const char* line : bad) {
     Scenario s = ParseScenario(std::string("set seed 1\n") + line + "\n");
     ASSERT_EQ(s.errors.size(), 1u) << line;
@@ -50,7 +55,65 @@ TEST(ScenarioScript, NamesEveryLineItCannotRead) {
   }
 }
 
+TEST(ScenarioScript, ReadsSlowAndMissingFiles) {
+  Scenario s = ParseScenario(
+      "set slowread MOVIES/CUT116.AVX 700\n"
+      "set missing SC035.CCG\n"
+      "at 75s slowread MOVIES/CUT116.AVX 0\n");
+  ASSERT_TRUE(s.errors.empty()) << s.errors[0];
+  ASSERT_EQ(s.env.slowFiles.size(), 1u);
+  EXPECT_EQ(s.env.slowFiles[0].name, "MOVIES/CUT116.AVX");
+  EXPECT_EQ(s.env.slowFiles[0].ms, 700u);
+  EXPECT_EQ(s.env.missingFiles, (std::vector<std::string>{"SC035.CCG"}));
+  ASSERT_EQ(s.items.size(), 1u);
+}
+
 class ScenarioInputTest : public HeadlessTest {};
+
+// A slow file's reads hold the program for their time while scheduled work runs on; other files
+// read at once. A missing file does not open, whatever the disk holds. Names match by their end
+// after a folder, without case, '/' and '\\' alike.
+TEST_F(ScenarioInputTest, SlowAndMissingFiles) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "rv_slow_files";
+  std::filesystem::create_directories(dir / "MOVIES");
+  for (const char* leaf : {"MOVIES/CUT116.AVX", "MOVIES/OTHER.AVX", "SC035.CCG"})
+    std::ofstream(dir / leaf, std::ios::binary) << std::string(4096, 'x');
+  headless::Environment env;
+  env.slowFiles.push_back({"movies\\cut116.avx", 700});
+  env.missingFiles.push_back("SC035.CCG");
+  Start(env);
+  SetFileErrorHandler([](int8_t, const char*) { return false; });
+  bool ranDuringRead = false;
+  b().Schedule(b().VirtualNow() + 1000 * headless::kMs, [&] { ranDuringRead = true; });
+  struct Case {
+    std::string name;
+    uint64_t msPerRead;
+  } cases[] = {{(dir / "MOVIES/CUT116.AVX").string(), 700},
+               {(dir / "MOVIES/OTHER.AVX").string(), 0}};
+  for (const Case& c : cases) {
+    int file = OpenFile(c.name.c_str(), "rb");
+    ASSERT_GE(file, 0) << c.name;
+    uint64_t before = b().VirtualNow();
+    uint8_t bytes[1024];
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ReadFile(file, bytes, sizeof bytes), 0);
+    EXPECT_EQ(b().VirtualNow() - before, 3 * c.msPerRead * headless::kMs) << c.name;
+    CloseFile(file);
+  }
+  EXPECT_TRUE(ranDuringRead) << "the timers and script items run while a slow read holds";
+  std::string missing = (dir / "SC035.CCG").string();
+  EXPECT_EQ(OpenFile(missing.c_str(), "rb"), kOpenError);
+  EXPECT_EQ(FileExists(missing.c_str()), 0);
+  b().SetSlowRead({"CUT116.AVX", 0});
+  std::string slow = (dir / "MOVIES/CUT116.AVX").string();
+  int file = OpenFile(slow.c_str(), "rb");
+  uint64_t before = b().VirtualNow();
+  uint8_t bytes[16];
+  EXPECT_EQ(ReadFile(file, bytes, sizeof bytes), 0);
+  EXPECT_EQ(b().VirtualNow(), before) << "0 ms: the reads are fast again";
+  CloseFile(file);
+  SetFileErrorHandler(nullptr);
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(ScenarioInputTest, TypedTextArrivesCharacterByCharacter) {
   ASSERT_EQ(StartFrameClock(IdleForTests), 0);

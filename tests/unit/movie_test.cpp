@@ -486,14 +486,22 @@ TEST_F(MovieSoundTest, LateDataMuteTheSoundUntilThePlayerCatchesUp) {
             0);
   EXPECT_EQ(movie.framesDrawn, 20u);
   std::vector<std::string> volumes;
+  std::vector<long> times;
   for (const std::string& line : b().SoundTrace())
-    if (size_t at = line.find(" ms 1 volume "); at != std::string::npos)
+    if (size_t at = line.find(" ms 1 volume "); at != std::string::npos) {
       volumes.push_back(line.substr(at + 4));
+      times.push_back(std::stol(line));
+    }
   ASSERT_GE(volumes.size(), 3u);
   EXPECT_EQ(volumes[0], "1 volume 60");
   auto muted = std::find(volumes.begin(), volumes.end(), "1 volume 0");
   ASSERT_NE(muted, volumes.end());
-  EXPECT_NE(std::find(muted, volumes.end(), "1 volume 60"), volumes.end());
+  auto back = std::find(muted, volumes.end(), "1 volume 60");
+  ASSERT_NE(back, volumes.end());
+  EXPECT_EQ(std::count(volumes.begin(), volumes.end(), "1 volume 0"), 1) << "muted once";
+  // It stays muted until a frame's sound is fed ahead of the channel again, not merely until
+  // the read-ahead ends.
+  EXPECT_GT(times[size_t(back - volumes.begin())], times[size_t(muted - volumes.begin())]);
 }
 
 TEST_F(MovieSoundTest, SubtitlesFollowTheSettingWhileThereIsSound) {

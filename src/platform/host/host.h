@@ -261,6 +261,17 @@ class Process {
   [[noreturn]] virtual void Exit(int code) = 0;
 };
 
+// What a test backend makes of the game's plain files: some may be missing, and reading some
+// may take time. Names are the game's own, as it opened them. The real backends have none.
+class FileWatch {
+ public:
+  virtual ~FileWatch() = default;
+  // False: the file is missing, whatever the disk holds.
+  virtual bool Present(const char* name) = 0;
+  // After each read of the file: the read took as long as the backend says.
+  virtual void AfterRead(const char* name) = 0;
+};
+
 // The backend chosen at link time, installed by main().
 struct Host {
   Clock* clock = nullptr;
@@ -271,6 +282,7 @@ struct Host {
   Audio* audio = nullptr;
   Dialogs* dialogs = nullptr;
   Process* process = nullptr;
+  FileWatch* files = nullptr;    // none: every file is what the disk says
   std::string registryPath;      // the registry file of this run
   std::string instanceLockPath;  // the single-instance lock of this run
   // The file-system folder of this run's savegames; empty: the data root's "SAVEGAME".

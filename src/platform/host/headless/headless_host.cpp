@@ -18,6 +18,24 @@ namespace {
 Backend backend;
 std::atomic<uint64_t> hostEntries{0};
 constexpr uint64_t kIdleStep = 1 * kMs;
+
+// A game file name as the scenario names it: '/' for separators, upper case.
+std::string FileKey(const char* name) {
+  std::string key = name ? name : "";
+  for (char& c : key) {
+    if (c == '\\') c = '/';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return key;
+}
+
+bool SameFile(const std::string& wanted, const char* name) {
+  std::string key = FileKey(name), want = FileKey(wanted.c_str());
+  if (key == want) return true;
+  return key.size() > want.size() &&
+         key.compare(key.size() - want.size(), want.size(), want) == 0 &&
+         key[key.size() - want.size() - 1] == '/';
+}
 }  // namespace
 
 Backend& TheBackend() {
@@ -85,6 +103,7 @@ void Backend::Install(const std::string& registryPath, const std::string& lockPa
   h.audio = &audio_;
   h.dialogs = this;
   h.process = this;
+  h.files = this;
   h.registryPath = registryPath;
   h.instanceLockPath = lockPath;
   host::Install(h);
@@ -522,6 +541,30 @@ void Backend::Exit(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+bool Backend::Present(const char* name) {
+  for (const std::string& missing : env_.missingFiles)
+    if (SameFile(missing, name)) return false;
+  return true;
+}
+
+void Backend::SetSlowRead(const SlowFile& slow) {
+  env_.slowFiles.push_back(slow);
+}
+
+// The latest setting that names the file holds.
+void Backend::AfterRead(const char* name) {
+  for (auto slow = env_.slowFiles.rbegin(); slow != env_.slowFiles.rend(); ++slow)
+    if (SameFile(slow->name, name)) {
+      if (slow->ms == 0) return;
+      Tick();
+      AdvanceTo(now_ + slow->ms * kMs);
+      return;
+    }
 }
 
 }  // namespace headless

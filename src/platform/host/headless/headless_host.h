@@ -25,6 +25,12 @@ std::vector<host::ModeDesc> DefaultModes();
 // Where the rendered sound goes: nowhere, into a running checksum, or kept for a WAVE file.
 enum class AudioSink { None, Hash, Wav };
 
+// A file whose every read takes this long (`set slowread NAME MS`).
+struct SlowFile {
+  std::string name;
+  uint32_t ms = 0;
+};
+
 struct Environment {
   host::DesktopInfo desktop;
   std::vector<int> refreshSequence;  // Hz reported by successive refresh measurements
@@ -36,6 +42,11 @@ struct Environment {
   host::WallTime wallClockStart{2001, 5, 17, 10, 0, 0, 0};
   uint32_t seed = 1;
   uint64_t timeLimit = 600000 * kMs;  // virtual time after which the run is abandoned
+  // Game files that read slowly, and game files that are missing whatever the disk holds. A
+  // name matches the game's name of a file, or its end after a folder separator; '/' and '\\'
+  // are the same, and case does not count.
+  std::vector<SlowFile> slowFiles;
+  std::vector<std::string> missingFiles;
 };
 
 struct PresentRecord {
@@ -64,7 +75,8 @@ class Backend final : public host::Clock,
                       public host::Video,
                       public host::Keyboard,
                       public host::Dialogs,
-                      public host::Process {
+                      public host::Process,
+                      public host::FileWatch {
  public:
   // Fresh state: time 0, no timers, no messages. Installs itself as the host.
   void Reset(const Environment& env);
@@ -90,6 +102,8 @@ class Backend final : public host::Clock,
   void QueueChoiceAnswer(const std::string& label) { choiceAnswers_.push_back(label); }
   void SetCursorInClient(bool in) { cursorInClient_ = in; }
   void InjectInputLost() { keys_.InjectInputLost(); }
+  // From now on every read of the file takes slow.ms (0: no time).
+  void SetSlowRead(const SlowFile& slow);
   // The next presents answer these results instead of Ok; the next set-ups fail.
   void InjectPresentResult(host::PresentResult r) { presentFaults_.push_back(r); }
   void FailNextSetups(int count) { setupFailures_ = count; }
@@ -169,6 +183,11 @@ class Backend final : public host::Clock,
   // --- host::Process ---
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
+  // --- host::FileWatch ---
+  bool Present(const char* name) override;
+  // A slow file's read holds the program for its time while the timers run on, as a read
+  // from a slow medium holds the reading thread.
+  void AfterRead(const char* name) override;
 
  private:
   friend class HeadlessAudio;

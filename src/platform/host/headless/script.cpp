@@ -111,9 +111,9 @@ int ButtonIndex(const std::string& w) {
 }
 
 bool KnownAction(const std::vector<std::string>& w) {
-  static const char* kActions[] = {"mouse",   "press",   "release",  "click",  "key",
-                                   "keydown", "keyup",   "text",     "window", "answer",
-                                   "chooser", "capture", "inputlost"};
+  static const char* kActions[] = {"mouse",   "press",   "release",   "click",   "key",
+                                   "keydown", "keyup",   "text",      "window",  "answer",
+                                   "chooser", "capture", "inputlost", "slowread"};
   for (const char* a : kActions)
     if (w[0] == a) return true;
   return false;
@@ -154,6 +154,16 @@ bool ParseSet(Scenario& s, const std::vector<std::string>& w) {
   if (key == "mainmenu") {
     if (w[2] != "start") return false;
     s.mainMenuStart = true;
+    return true;
+  }
+  if (key == "slowread") {
+    if (w.size() != 4 || !ParseInt(w[3], v) || v < 0 || v > 60000) return false;
+    s.env.slowFiles.push_back({w[2], static_cast<uint32_t>(v)});
+    return true;
+  }
+  if (key == "missing") {
+    if (w.size() != 3) return false;
+    s.env.missingFiles.push_back(w[2]);
     return true;
   }
   if (key == "var") {
@@ -333,6 +343,8 @@ bool ValidAction(const std::vector<std::string>& w) {
   if (a == "answer")
     return (w.size() == 2 && AnswerId(w[1]) != 0) || (w.size() == 3 && w[1] == "choice");
   if (a == "inputlost") return w.size() == 1;
+  long ms = 0;
+  if (a == "slowread") return w.size() == 3 && ParseInt(w[2], ms) && ms >= 0 && ms <= 60000;
   return false;
 }
 
@@ -465,6 +477,9 @@ void ScheduleScenario(const Scenario& s, Backend& b, const std::string& outDir) 
       });
     } else if (a == "inputlost") {
       at(0, [&b] { b.InjectInputLost(); });
+    } else if (a == "slowread") {
+      SlowFile slow{w[1], static_cast<uint32_t>(std::atol(w[2].c_str()))};
+      at(0, [&b, slow] { b.SetSlowRead(slow); });
     }
   }
 }
