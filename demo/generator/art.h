@@ -43,6 +43,10 @@ Canvas PaintStreet();
 // covers the sign painted into the street. Frame -1: the board unlit.
 constexpr int kNeonFrames = 24, kNeonX = 436, kNeonY = 96, kNeonWidth = 248, kNeonHeight = 56;
 Canvas PaintNeon(int frame);
+// The shop alarm's lamp beside the jeweller's door (an element, an anima of two frames): lit
+// bright or dimmed; the background holds it dark.
+constexpr int kAlarmX = 694, kAlarmY = 176, kAlarmWidth = 12, kAlarmHeight = 14;
+Canvas PaintAlarmLight(bool bright);
 // The taxi that drives through the street now and then (an element).
 Canvas PaintPassingCar();
 // The tin can on the crate in the street (an element the hero can shoot off).
@@ -72,9 +76,16 @@ Canvas Lowered(const Canvas& figure, int depth);
 // The shadow on the floor beneath him, the same size as his picture.
 Canvas PaintHeroShadow(int directionClass, float phase);
 Canvas PaintGeneralShadow();
-// The client, the office's visitor: the hero's figure in another coat, in a direction class at
-// a walking phase, the same size and feet point as the hero's pictures.
-Canvas PaintClient(int directionClass, float phase);
+// A person of the hero's build in other clothes (the office's client, the street's passer-by):
+// his coat's colour, and a checked cap in place of the brown hat.
+struct PersonLook {
+  Rgb coat;
+  bool checkedCap;
+};
+extern const PersonLook kClientLook, kPasserbyLook;
+// The person in a direction class at a walking phase, the same size and feet point as the
+// hero's pictures.
+Canvas PaintPerson(const PersonLook& look, int directionClass, float phase);
 // The client's insertions (the office's B.ICS): waving (stages as PaintHeroWaving) and sitting
 // down behind the desk, lowered by `depth`.
 Canvas PaintClientWaving(int stage);
@@ -86,10 +97,16 @@ Canvas PaintClientSitting(int depth);
 Canvas PaintFace(bool coat, Pt eyes, Pt mouth);
 Canvas PaintEyes(int x, int y, int stage);
 Canvas PaintMouth(int x, int y, int stage);
-// The client's portrait and parts, laid out as the hero's.
-Canvas PaintClientFace(Pt eyes, Pt mouth);
-Canvas PaintClientEyes(int x, int y, int stage);
-Canvas PaintClientMouth(int x, int y, int stage);
+// A person's face portrait and parts, laid out as the hero's: the client's thin face with grey
+// hair, spectacles and a bow tie; the passer-by's broad, stubbled one under a checked cap.
+struct FaceLook {
+  Rgb skin, hair, suit, shirt, tie;
+  bool spectacles, checkedCap;
+};
+extern const FaceLook kClientFace, kPasserbyFace;
+Canvas PaintPersonFace(const FaceLook& look, Pt eyes, Pt mouth);
+Canvas PaintPersonEyes(const FaceLook& look, int x, int y, int stage);
+Canvas PaintPersonMouth(const FaceLook& look, int x, int y, int stage);
 
 // A small picture by its member name's family (cursor frames, selector buttons, the tool strip
 // and others); frame is the number in the name.
@@ -108,6 +125,9 @@ std::vector<PlacedFrame> PaintSmokeFrames();
 std::vector<Canvas> PaintHmmFilm();
 // The street's fuse box hit: sparks arcing between its fuses, dying down; eight frames.
 std::vector<Canvas> PaintSparksFilm();
+// The fuse box by a match's light: the match flares, then its flame shows the switches and
+// their labels, the given words in the game's small font; eight frames.
+std::vector<Canvas> PaintFuseLabelsFilm(const std::vector<std::string>& labels);
 
 // The oval window of a width: its clearing counts (80 rows of the upper half of an oval 160
 // rows high) and its border ring's blend levels (0 .. 31), w x h, 6 pixels round the oval.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "draw/text.h"
 
 namespace {
 
@@ -222,6 +223,51 @@ std::vector<Canvas> PaintSparksFilm() {
       c.FillEllipse(x, y, 1.5f, 1.5f, Flat(Hex(0xffe080)), strength);
     }
     c.Glow(60, 45, 50, Hex(0xa0c0ff), 0.6f * strength);
+    frames.push_back(std::move(c));
+  }
+  return frames;
+}
+
+namespace {
+
+// Words in one of the game's fonts laid onto a canvas in a colour (its outline left out).
+void Letters(Canvas& c, int x, int y, Rgb colour, const std::string& text, int font) {
+  Picture16Ptr p = NewPicture16(uint16_t(c.width()), uint16_t(c.height()));
+  DrawString(x, y, 0, 0xFFFF, font, text.c_str(), AreaOf(p.get()));
+  for (int py = 0; py < c.height(); ++py)
+    for (int px = 0; px < c.width(); ++px)
+      if (p->Pixels()[size_t(py) * c.width() + px] == 0xFFFF) c.Blend(px, py, colour, 1);
+}
+
+}  // namespace
+
+std::vector<Canvas> PaintFuseLabelsFilm(const std::vector<std::string>& labels) {
+  constexpr int kW = 224, kH = 110, kFrames = 8;
+  std::vector<Canvas> frames;
+  for (int k = 0; k < kFrames; ++k) {
+    // The match flares up in the second frame, then burns down to a steady, flickering flame.
+    float light = k == 0 ? 0.25f : k == 1 ? 1.0f : 0.7f + 0.1f * Noise(uint32_t(k * 13 + 5));
+    Canvas c(kW, kH);
+    c.FillRect(0, 0, kW, kH, Flat(Scale(Hex(0x3a2a24), 0.3f + 0.6f * light)));
+    c.FillRect(16, 8, 208, 100, Flat(Scale(Hex(0x3c4a40), 0.3f + 0.7f * light)));
+    c.FillRect(22, 14, 202, 94, Flat(Scale(Hex(0x1c2420), 0.4f + 0.6f * light)));
+    // Two rows of switches, each with its paper label under it; the lower right one is the
+    // neon's, its lever up.
+    for (size_t n = 0; n < labels.size() && n < 2; ++n) {
+      float y = 20 + 38 * float(n);
+      c.FillRect(30, y, 44, y + 16, Flat(Scale(Hex(0x908878), light)));
+      c.FillRect(34, y + (n ? 2 : 9), 40, y + (n ? 7 : 14), Flat(Scale(Hex(0x202020), light)));
+      c.FillRect(50, y + 2, 196, y + 16, Flat(Scale(Hex(0xe0d4b0), 0.2f + 0.8f * light)));
+      if (k > 0)
+        Letters(c, 54, int(y) + 3, Scale(Hex(0x281810), 0.6f + 0.4f * light), labels[n], 1);
+    }
+    // The match itself in the hero's fingers at the lower left, and its light.
+    c.Line({6, 104}, {20, 84}, 2.5f, Hex(0xd8c8a0));
+    c.FillEllipse(21, 82, 2.5f, 3.5f, Flat(Hex(0x602010)));
+    float flame = k == 1 ? 9 : 5.5f + Noise(uint32_t(k * 7)) * 1.5f;
+    c.FillEllipse(22, 80 - flame / 2, flame * 0.45f, flame, Flat(Hex(0xffd060)), 0.9f);
+    c.FillEllipse(22, 80 - flame / 3, flame * 0.2f, flame * 0.5f, Flat(Hex(0xfff8e0)));
+    c.Glow(22, 76, 70 * light, Hex(0xffb040), 0.35f * light);
     frames.push_back(std::move(c));
   }
   return frames;

@@ -292,6 +292,13 @@ Canvas PaintTool(const std::string& name) {
     c.FillEllipse(12, 20, 2.5f, 2.5f, Flat(Hex(0x000000)), 0.0f);
     c.Line({18, 20}, {34, 20}, 3, Hex(0xb09040));
     c.Line({30, 20}, {30, 25}, 2, Hex(0xb09040));
+  } else if (name == "KLUCZ") {  // the jeweller's shop key: a long brass key with a ring bow
+    c.FillEllipse(9, 20, 7, 7, Flat(Hex(0xc8a048)));
+    c.FillEllipse(9, 20, 3, 3, Flat(Hex(0x000000)), 0.0f);
+    c.Line({16, 20}, {36, 20}, 3.2f, Hex(0xc8a048));
+    c.FillRect(29, 21, 32, 28, Flat(Hex(0xc8a048)));
+    c.FillRect(34, 21, 36, 26, Flat(Hex(0xc8a048)));
+    c.Line({16, 19}, {35, 19}, 0.8f, Hex(0xfff0b0));
   } else {  // the lock pick: the bent pin with the card's corner as its grip
     c.FillPolygon({{4, 26}, {16, 24}, {17, 36}, {5, 38}}, Flat(Hex(0xe8e0c8)));
     c.Line({12, 30}, {34, 8}, 2.2f, Hex(0x2a2a30));

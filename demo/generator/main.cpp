@@ -416,19 +416,33 @@ fs::path GamePath(const fs::path& game, const std::string& gamePath) {
   return game / p;
 }
 
-// The client's face set: its places in the face, as the hero's sets have theirs.
-constexpr int kClientEyesX = 38, kClientEyesY = 52, kClientMouthX = 40, kClientMouthY = 82;
+// The persons' face sets: their places in the face, as the hero's sets have theirs; a set's
+// pictures are its prefix and "F", "E1".."E3", "M1".."M5".
+constexpr int kPersonEyesX = 38, kPersonEyesY = 52, kPersonMouthX = 40, kPersonMouthY = 82;
 
-std::vector<PakItem> ClientFaceFiles() {
-  Pt eyes{kClientEyesX, kClientEyesY}, mouth{kClientMouthX, kClientMouthY};
-  std::vector<PakItem> items = {{"KLIENTF.PBM", Packed(PaintClientFace(eyes, mouth))}};
+std::vector<PakItem> PersonFaceFiles(const std::string& prefix, const FaceLook& look) {
+  Pt eyes{kPersonEyesX, kPersonEyesY}, mouth{kPersonMouthX, kPersonMouthY};
+  std::vector<PakItem> items = {{prefix + "F.PBM", Packed(PaintPersonFace(look, eyes, mouth))}};
   for (int n = 1; n <= 3; ++n)
-    items.push_back({"KLIENTE" + std::to_string(n) + ".PBM",
-                     Packed(PaintClientEyes(kClientEyesX, kClientEyesY, n - 1))});
+    items.push_back({prefix + "E" + std::to_string(n) + ".PBM",
+                     Packed(PaintPersonEyes(look, kPersonEyesX, kPersonEyesY, n - 1))});
   for (int n = 1; n <= 5; ++n)
-    items.push_back({"KLIENTM" + std::to_string(n) + ".PBM",
-                     Packed(PaintClientMouth(kClientMouthX, kClientMouthY, n - 1))});
+    items.push_back({prefix + "M" + std::to_string(n) + ".PBM",
+                     Packed(PaintPersonMouth(look, kPersonMouthX, kPersonMouthY, n - 1))});
   return items;
+}
+
+// A person's walking frames: the five painted directions, twelve frames a stride each, named
+// prefix, the direction, "_" and the frame ("KLI0_01.PBM"), as the scene's .PCS lists them.
+void AddPersonWalks(std::vector<PakItem>& items, const std::string& prefix,
+                    const PersonLook& look) {
+  const std::pair<int, int> sequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
+  for (const auto& [ring, cls] : sequences)
+    for (int f = 0; f < 12; ++f) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s%d_%02d.PBM", prefix.c_str(), ring, f + 1);
+      items.push_back({name, Packed(PaintPerson(look, cls, f / 12.0f))});
+    }
 }
 
 std::string Trimmed(const std::string& s) {
@@ -447,9 +461,10 @@ int TalkWidth(const std::string& text) {
 // The scene's dialogue file in the language (E, D or P) from the three-language source: each
 // text in the fonts' code page, its blanks as underscores, its width measured.
 // The demo's own voice for a line by its speech member's speaker: the client (KL), the hero
-// (RV) or the radio's announcer (RD).
+// (RV), the radio's announcer (RD) or the passer-by in the street (MN).
 float VoicePitch(const std::string& speech) {
   if (speech.rfind("KL", 0) == 0) return 150;
+  if (speech.rfind("MN", 0) == 0) return 90;
   if (speech.rfind("RD", 0) == 0) return 125;
   return 105;
 }
@@ -516,8 +531,29 @@ Bytes EpisodeSource(const fs::path& text, const std::string& base, const std::st
   return Bytes(source.begin(), source.end());
 }
 
-// The four episodes' opening scenes the temporary game-over menu leads to.
-void WriteEpisodeScenes(const fs::path& text, const fs::path& game) {
+// An episode's picture with its notice in the build's language: the episode is not part of
+// the demo, and any key leads back.
+Bytes EpisodePicture(int episode, char language) {
+  std::string n = std::to_string(episode);
+  std::string notice = language == 'D'   ? "Episode " + n + " ist nicht Teil der Demo"
+                       : language == 'P' ? "Odcinek " + n + " nie jest częścią dema"
+                                         : "Episode " + n + " is not part of the demo";
+  std::string key = language == 'D'   ? "Eine beliebige Taste drücken"
+                    : language == 'P' ? "Naciśnij dowolny klawisz"
+                                      : "Press any key";
+  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+  notice = host::FromUtf8(page, notice);
+  key = host::FromUtf8(page, key);
+  Picture16Ptr p = PaintEpisodeScene(episode).ToPicture16();
+  DrawString((640 - StringWidth(kLargeFont, notice.c_str())) / 2, 200, 0x0841, 0xFE60, kLargeFont,
+             notice.c_str(), AreaOf(p.get()));
+  DrawString((640 - StringWidth(kSmallFont, key.c_str())) / 2, 236, 0x0841, 0xE71C, kSmallFont,
+             key.c_str(), AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
+// The four episodes' opening scenes the game-over menu leads to.
+void WriteEpisodeScenes(const fs::path& text, const fs::path& game, char language) {
   const int numbers[] = {1, 32, 75, 100};
   for (int episode = 1; episode <= 4; ++episode) {
     std::string base = Numbered("SC", numbers[episode - 1], 3, "");
@@ -525,7 +561,7 @@ void WriteEpisodeScenes(const fs::path& text, const fs::path& game) {
         {base + ".CCG", Scrambled(StripComments(EpisodeSource(text, base, ".CCG")))},
         {base + ".ACE", Scrambled(StripComments(EpisodeSource(text, base, ".ACE")))},
         {base + ".MCC", Scrambled(EpisodeSource(text, base, ".MCC"))},
-        {"TLO" + base.substr(2) + ".BM", Plain16(PaintEpisodeScene(episode))}};
+        {"TLO" + base.substr(2) + ".BM", EpisodePicture(episode, language)}};
     if (episode == 3) items.push_back({"LATARKA.BM", Plain16(PaintLantern())});
     WritePakFile(GamePath(game, ActionArchiveOf(base + ".CCG")), items);
   }
@@ -586,7 +622,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"RADIO.PSD", EncodeAdpcmMono(RadioClick(), kNoLoop)},
       {"KARTKA.PSD", EncodeAdpcmMono(PaperRustle(), kNoLoop)}};
-  std::vector<PakItem> faces = ClientFaceFiles();
+  std::vector<PakItem> faces = PersonFaceFiles("KLIENT", kClientFace);
   officeItems.insert(officeItems.end(), faces.begin(), faces.end());
   officeItems.insert(officeItems.end(), speech.begin(), speech.end());
   for (int quarter = 1; quarter < kClockFrames; ++quarter)
@@ -594,14 +630,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
   for (int frame = 1; frame < kFanFrames; ++frame)
     officeItems.push_back({Numbered("WENT", frame, 1, ".BM"), Plain16(PaintFan(frame))});
   officeItems.push_back({"SC034.PCS", scene("SC034.PCS")});
-  // The client's walking frames: the five painted directions, twelve frames a stride each.
-  const std::pair<int, int> clientSequences[] = {{0, 0}, {1, 3}, {2, 1}, {4, 2}, {5, 4}};
-  for (const auto& [ring, cls] : clientSequences)
-    for (int f = 0; f < 12; ++f) {
-      char name[16];
-      std::snprintf(name, sizeof name, "KLI%d_%02d.PBM", ring, f + 1);
-      officeItems.push_back({name, Packed(PaintClient(cls, f / 12.0f))});
-    }
+  AddPersonWalks(officeItems, "KLI", kClientLook);
   // The office's films: the photograph, and the client's cigarette on its base.
   officeItems.push_back({"SC034.FCM", scene("SC034.FCM")});
   std::vector<Canvas> photo = PaintPhotoFilm();
@@ -653,8 +682,25 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
       {"KROK2.PSD", EncodeAdpcmMono(Footstep(1), kNoLoop)},
       {"DESZCZ.PSD", EncodeAdpcmMono(Rain(), 0)},
       {"ISKRY.PSD", EncodeAdpcmMono(SparkCrackle(), kNoLoop)},
-      {"SC035.FCM", scene("SC035.FCM")}};
+      {"SC035.FCM", scene("SC035.FCM")},
+      {"ALARM.BM", Plain16(PaintAlarmLight(true))},
+      {"ALARM1.BM", Plain16(PaintAlarmLight(false))},
+      {"KLUCZ.BM", Plain16(PaintTool("KLUCZ"))},
+      {"BZYK.PSD", EncodeAdpcmMono(NeonBuzz(), kNoLoop)},
+      {"SC035.PCS", scene("SC035.PCS")},
+      {"SC035.FCC", scene("SC035.FCC")}};
   streetItems.insert(streetItems.end(), streetSpeech.begin(), streetSpeech.end());
+  // The passer-by in the checked cap: his walks and his face.
+  AddPersonWalks(streetItems, "MON", kPasserbyLook);
+  std::vector<PakItem> passerbyFace = PersonFaceFiles("MONTER", kPasserbyFace);
+  streetItems.insert(streetItems.end(), passerbyFace.begin(), passerbyFace.end());
+  // The fuse box by a match's light: its two labels, the lower one the neon's and the alarm's.
+  std::vector<Canvas> labels = PaintFuseLabelsFilm({language == 'D'   ? "TREPPE"
+                                                    : language == 'P' ? "KLATKA"
+                                                                      : "STAIRS",
+                                                    "NEON + ALARM"});
+  for (size_t k = 0; k < labels.size(); ++k)
+    streetItems.push_back({Numbered("LABEL", int(k + 1), 1, ".PBM"), Packed(labels[k])});
   std::vector<Canvas> sparks = PaintSparksFilm();
   for (size_t k = 0; k < sparks.size(); ++k)
     streetItems.push_back({Numbered("SPARK", int(k + 1), 1, ".PBM"), Packed(sparks[k])});
@@ -663,7 +709,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
                {{"SC008B.CCG", scene("SC008B.CCG")},
                 {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
                 {"DAWN.BM", Plain16(PaintFarewell())}});
-  WriteEpisodeScenes(text, game);
+  WriteEpisodeScenes(text, game, language);
 }
 
 // --- Movies ------------------------------------------------------------------------------------
@@ -889,7 +935,7 @@ int main(int argc, char** argv) {
                                                   {"TR202-22.PMS", Piece::Menu},
                                                   {"TR03-22.PMS", Piece::Office},
                                                   {"TR05-22.PMS", Piece::Radio},
-                                                  {"TR07-22.PMS", Piece::Street}};
+                                                  {"TR04-22.PMS", Piece::Street}};
   for (const auto& [name, piece] : pieces)
     WriteFile(GamePath(game, std::string(kMusicFolder) + name),
               EncodeAdpcmStereo(MusicLoop(piece), 0));

@@ -61,6 +61,10 @@ void PaintShop(Canvas& c) {
   c.FillRect(606, 170, 688, kWallFoot, Flat(Hex(0x2a1c14)));  // the door
   c.FillRect(614, 180, 680, 236, Flat(Hex(0x18202c)));
   c.FillRect(668, 246, 674, 256, Flat(Hex(0xc0a050)));
+  // The alarm's lamp beside the door, dark: its lit glass is an element (PaintAlarmLight).
+  c.FillRect(kAlarmX, kAlarmY, kAlarmX + kAlarmWidth, kAlarmY + kAlarmHeight, Flat(Hex(0x202024)));
+  c.FillRect(kAlarmX + 2, kAlarmY + 2, kAlarmX + kAlarmWidth - 2, kAlarmY + kAlarmHeight - 2,
+             Flat(Hex(0x3a1416)));
   // The neon sign's board with its tubes unlit; the sign's stream lights it (PaintNeon).
   c.Draw(PaintNeon(-1), kNeonX, kNeonY);
 }
@@ -278,5 +282,16 @@ Canvas PaintOpenShopDoor() {
              [](float, float y) { return Mix(Hex(0x08080c), Hex(0x141018), y / 130); });
   c.FillRect(20, 70, 70, 80, Flat(Hex(0x30384a)), 0.8f);
   c.FillRect(0, 0, 8, 130, Flat(Hex(0x2a1c14)));  // the door's edge, swung in
+  return c;
+}
+
+// The alarm's lamp beside the jeweller's door, lit red on the neon's fuse: bright, or dimmed
+// for the moments the sign's red tubes flicker out.
+Canvas PaintAlarmLight(bool bright) {
+  Canvas c(kAlarmWidth, kAlarmHeight);
+  c.FillRect(0, 0, kAlarmWidth, kAlarmHeight, Flat(Hex(0x202024)));
+  Rgb glass = bright ? Hex(0xff3030) : Hex(0x8a1c1c);
+  c.FillRect(2, 2, kAlarmWidth - 2, kAlarmHeight - 2, Flat(glass));
+  c.FillEllipse(5, 5, 2, 2, Flat(Hex(0xffd0c0)), bright ? 0.9f : 0.3f);
   return c;
 }

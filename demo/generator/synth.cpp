@@ -149,6 +149,19 @@ std::vector<int16_t> SparkCrackle() {
   return out;
 }
 
+std::vector<int16_t> NeonBuzz() {
+  std::vector<int16_t> out(kEffectRate * 4 / 10);
+  Noise noise{61};
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kEffectRate;
+    // A tube's mains buzz, clipped square and rough, swelling in and dying out.
+    float wave = std::sin(kTau * 100 * t) + 0.5f * std::sin(kTau * 200 * t + 0.3f);
+    float env = std::min(1.0f, t * 20) * std::exp(-t * 6);
+    out[i] = Clip(std::clamp(wave * 1.6f, -1.0f, 1.0f) * env * 0.35f + noise.Next() * env * 0.05f);
+  }
+  return out;
+}
+
 std::vector<int16_t> Gunshot() {
   std::vector<int16_t> out(kEffectRate * 9 / 10);
   Noise noise{73};

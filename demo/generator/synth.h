@@ -16,6 +16,7 @@ std::vector<int16_t> TelephoneRing();        // two bursts of a bell
 std::vector<int16_t> Rain();                 // rain on the window, a loop without a seam
 std::vector<int16_t> RadioClick();           // the radio's knob, and a breath of static
 std::vector<int16_t> SparkCrackle();         // sparks snapping in a fuse box, over a hum
+std::vector<int16_t> NeonBuzz();             // the neon sign's tube buzzing as it flickers
 std::vector<int16_t> Gunshot();              // a revolver's crack and the can ringing off
 std::vector<int16_t> PaperRustle();          // a photograph turned over on the desk
 std::vector<int16_t> Hmm();                  // the hero's doubtful hum, rising at its end
