@@ -531,8 +531,25 @@ Bytes EpisodeSource(const fs::path& text, const std::string& base, const std::st
   return Bytes(source.begin(), source.end());
 }
 
-// An episode's picture with its notice in the build's language: the episode is not part of
-// the demo, and any key leads back.
+// A painted picture with centred lines of the game's own fonts on it, in the build's language
+// (given in UTF-8): a large line at largeY (none when empty) and a small one at smallY.
+Bytes PictureWithNotice(const Canvas& canvas, char language, std::string large, int largeY,
+                        std::string small, int smallY) {
+  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
+  Picture16Ptr p = canvas.ToPicture16();
+  if (!large.empty()) {
+    large = host::FromUtf8(page, large);
+    DrawString((640 - StringWidth(kLargeFont, large.c_str())) / 2, largeY, 0x0841, 0xFE60,
+               kLargeFont, large.c_str(), AreaOf(p.get()));
+  }
+  small = host::FromUtf8(page, small);
+  DrawString((640 - StringWidth(kSmallFont, small.c_str())) / 2, smallY, 0x0841, 0xE71C, kSmallFont,
+             small.c_str(), AreaOf(p.get()));
+  return WritePicture16(*p);
+}
+
+// An episode's picture with its notice: the episode is not part of the demo, and any key leads
+// back.
 Bytes EpisodePicture(int episode, char language) {
   std::string n = std::to_string(episode);
   std::string notice = language == 'D'   ? "Episode " + n + " ist nicht Teil der Demo"
@@ -541,15 +558,16 @@ Bytes EpisodePicture(int episode, char language) {
   std::string key = language == 'D'   ? "Eine beliebige Taste drücken"
                     : language == 'P' ? "Naciśnij dowolny klawisz"
                                       : "Press any key";
-  host::CodePage page = language == 'P' ? host::CodePage::Mazovia : host::CodePage::Cp437;
-  notice = host::FromUtf8(page, notice);
-  key = host::FromUtf8(page, key);
-  Picture16Ptr p = PaintEpisodeScene(episode).ToPicture16();
-  DrawString((640 - StringWidth(kLargeFont, notice.c_str())) / 2, 200, 0x0841, 0xFE60, kLargeFont,
-             notice.c_str(), AreaOf(p.get()));
-  DrawString((640 - StringWidth(kSmallFont, key.c_str())) / 2, 236, 0x0841, 0xE71C, kSmallFont,
-             key.c_str(), AreaOf(p.get()));
-  return WritePicture16(*p);
+  return PictureWithNotice(PaintEpisodeScene(episode), language, notice, 200, key, 236);
+}
+
+// The farewell: the city at dawn, and the line that tells how to leave at once (its script
+// pauses for Enter).
+Bytes FarewellPicture(char language) {
+  std::string enter = language == 'D'   ? "Eingabetaste drücken"
+                      : language == 'P' ? "Naciśnij Enter"
+                                        : "Press Enter";
+  return PictureWithNotice(PaintFarewell(), language, "", 0, enter, 448);
 }
 
 // The four episodes' opening scenes the game-over menu leads to.
@@ -708,7 +726,7 @@ void WriteScenes(const fs::path& text, const fs::path& game, char language, bool
   WritePakFile(GamePath(game, ActionArchiveOf(kFarewellScene)),
                {{"SC008B.CCG", scene("SC008B.CCG")},
                 {"SC008B.MCC", Scrambled(ReadSource(text / "SC008B.MCC"))},
-                {"DAWN.BM", Plain16(PaintFarewell())}});
+                {"DAWN.BM", FarewellPicture(language)}});
   WriteEpisodeScenes(text, game, language);
 }
 
