@@ -357,7 +357,11 @@ inline void KeyedRow(uint16_t* dst, const uint16_t* src, int w) {
 // `covered`; of the last eight, only the lanes the loop does not reach count.
 inline void KeyedRowProbe(uint16_t* dst, const uint16_t* src, int w, Lanes& covered) {
   const Lanes index = {0, 1, 2, 3, 4, 5, 6, 7};
-  Lanes fresh = reinterpret_cast<Lanes>(index >= static_cast<uint16_t>(8 - w % 8));
+  // The bound as a vector of its own: a scalar would be promoted to int first, and the
+  // unoptimised build refuses to narrow it back.
+  const uint16_t first = static_cast<uint16_t>(8 - w % 8);
+  const Lanes firstFresh = {first, first, first, first, first, first, first, first};
+  Lanes fresh = reinterpret_cast<Lanes>(index >= firstFresh);
   Lanes lastSource = LoadLanes(src + w - 8), lastTarget = LoadLanes(dst + w - 8);
   Lanes lastOpaque = reinterpret_cast<Lanes>(lastSource != 0);
   if (w % 8) covered |= lastTarget & lastOpaque & fresh;
